@@ -1,0 +1,36 @@
+# Install rules: headers, the library, a CMake package and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS argvane EXPORT argvaneTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT argvaneTargets NAMESPACE zorvat:: FILE argvaneTargets.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/argvane)
+
+configure_package_config_file(cmake/argvaneConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/argvaneConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/argvane)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/argvaneConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/argvaneConfig.cmake ${PROJECT_BINARY_DIR}/argvaneConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/argvane)
+
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(argvane_pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(argvane_pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(argvane_pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+else()
+  set(argvane_pc_libdir "\${exec_prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(BUILD_SHARED_LIBS)
+  set(argvane_pc_cflags "-DARGVANE_USING_SHARED")
+else()
+  set(argvane_pc_cflags "")
+endif()
+configure_file(cmake/argvane.pc.in ${PROJECT_BINARY_DIR}/argvane.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/argvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,15 @@
+// argvane: declare a program's options, read them from the command line,
+// configuration files and the environment, store them into one map, and
+// print a help text. This header includes every public header.
+#pragma once
+
+#include "zorvat/argvane/convert.hpp"
+#include "zorvat/argvane/detail/cmdline.hpp"
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/parsed_options.hpp"
+#include "zorvat/argvane/parsers.hpp"
+#include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/types.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+#include "zorvat/argvane/variables_map.hpp"

@@ -1,0 +1,130 @@
+// The exceptions argvane throws. Every failure of the library is one of these
+// classes, all derived from `error` (itself a std::logic_error), except the
+// std::logic_error "character conversion failed" of the text conversions.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/export.hpp"
+
+namespace zorvat::argvane {
+
+// The base of every argvane error; what() is the message given.
+class ARGVANE_API error : public std::logic_error {
+ public:
+  explicit error(const std::string& message);
+  ~error() override;
+};
+
+// A piece of input that cannot be read. what() is
+// problem_text + " in '" + offending_tokens + "'".
+class ARGVANE_API invalid_syntax : public error {
+ public:
+  invalid_syntax(const std::string& tokens, const std::string& problem);
+  ~invalid_syntax() override;
+
+  std::string offending_tokens;
+  std::string problem_text;
+};
+
+// A command-line token that breaks the token grammar; kind() tells which
+// rule. what() is error_message(kind) + " in '" + tokens + "'".
+class ARGVANE_API invalid_command_line_syntax : public invalid_syntax {
+ public:
+  enum kind_t {
+    long_option_refused = 30,
+    long_attached_value_refused = 31,
+    short_attached_value_refused = 32,
+    attached_value_empty = 33,
+    value_missing = 34,
+    value_surplus = 35,
+  };
+
+  invalid_command_line_syntax(const std::string& tokens, kind_t kind);
+  ~invalid_command_line_syntax() override;
+
+  // The fixed text of a kind; "unknown error" for any other value.
+  static std::string error_message(kind_t kind);
+  kind_t kind() const;
+
+ private:
+  kind_t stored_kind;
+};
+
+// A name that no declared option matches: "unknown option " + name.
+class ARGVANE_API unknown_option : public error {
+ public:
+  explicit unknown_option(const std::string& name);
+  ~unknown_option() override;
+};
+
+// A name that two declared options match: "ambiguous option " + name.
+// alternative_keys holds the keys of the two matching options, in order.
+class ARGVANE_API ambiguous_option : public error {
+ public:
+  ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
+  ~ambiguous_option() override;
+
+  std::vector<std::string> alternative_keys;
+};
+
+// More than one token for an option that takes at most one.
+class ARGVANE_API multiple_values : public error {
+ public:
+  explicit multiple_values(const std::string& message = "multiple_values");
+  ~multiple_values() override;
+};
+
+// A second occurrence of an option that may occur only once.
+class ARGVANE_API multiple_occurrences : public error {
+ public:
+  explicit multiple_occurrences(const std::string& message = "multiple_occurrences");
+  ~multiple_occurrences() override;
+};
+
+// A value that its option rejects. Once store() has named the option,
+// what() reads "in option '" + name + "': " + message; before, the message.
+class ARGVANE_API validation_error : public error {
+ public:
+  explicit validation_error(const std::string& message);
+  ~validation_error() override;
+
+  void set_option_name(const std::string& name);
+  const std::string& option_name() const { return failing_option; }
+
+  // The returned characters stay valid until the next what() on this object.
+  const char* what() const noexcept override;
+
+ private:
+  mutable std::string composed_message;
+  std::string failing_option;
+};
+
+// A token that cannot be converted to the option's value type:
+// "invalid option value '" + value + "'". A wide value is shown in the local
+// 8-bit encoding, or as "<unrepresentable unicode string>".
+class ARGVANE_API invalid_option_value : public validation_error {
+ public:
+  explicit invalid_option_value(const std::string& value);
+  explicit invalid_option_value(const std::wstring& value);
+  ~invalid_option_value() override;
+};
+
+// More positional tokens than the positional description allows.
+class ARGVANE_API too_many_positional_options_error : public error {
+ public:
+  explicit too_many_positional_options_error(
+      const std::string& message = "too many positional options");
+  ~too_many_positional_options_error() override;
+};
+
+// A command-line style whose bits contradict each other.
+class ARGVANE_API invalid_command_line_style : public error {
+ public:
+  explicit invalid_command_line_style(const std::string& message);
+  ~invalid_command_line_style() override;
+};
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,76 @@
+// Parse results: `basic_option` is one occurrence of an option or positional
+// token with its raw value tokens; `basic_parsed_options` is the list of them
+// with the description it was parsed against. The wide result is converted
+// from a narrow one and keeps that narrow original for store().
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/types.hpp"
+
+namespace zorvat::argvane {
+
+class options_description;
+
+// One record. option_key is narrow in both instances: names are kept as
+// UTF-8; only the value tokens follow the character type.
+template <class charT>
+class basic_option {
+ public:
+  basic_option() = default;
+
+  std::string option_key;
+  // Ordinal among the positional tokens; -1 for every other record.
+  int position = -1;
+  std::vector<std::basic_string<charT>> value_tokens;
+  // The name matched no declared option and unknown options were allowed.
+  bool is_unregistered = false;
+};
+
+using option = basic_option<char>;
+using woption = basic_option<wchar_t>;
+
+template <class charT>
+class basic_parsed_options;
+
+// The records of one narrow parse and the description used; the description
+// is not owned and must outlive every store() of this result.
+template <>
+class basic_parsed_options<char> {
+ public:
+  explicit basic_parsed_options(const options_description* description = nullptr)
+      : source_description(description) {}
+
+  std::vector<basic_option<char>> records;
+  const options_description* source_description;
+};
+
+// A wide result: every token converted from UTF-8, keys kept narrow, and the
+// narrow result kept whole in utf8_copy, which is what store() reads.
+template <>
+class ARGVANE_API basic_parsed_options<wchar_t> {
+ public:
+  // Throws std::logic_error "character conversion failed" for a token that
+  // is not UTF-8.
+  explicit basic_parsed_options(const basic_parsed_options<char>& narrow);
+
+  std::vector<basic_option<wchar_t>> records;
+  const options_description* source_description;
+  basic_parsed_options<char> utf8_copy;
+};
+
+using parsed_options = basic_parsed_options<char>;
+using wparsed_options = basic_parsed_options<wchar_t>;
+
+// A caller's hook for one command-line token: returns (name, value), or an
+// empty name to leave the token to the built-in parsers.
+using single_token_hook = function1<std::pair<std::string, std::string>, const std::string&>;
+
+// A command-line style parser: looks at the first of the remaining tokens,
+// removes what it uses and returns its records (none to decline).
+using token_list_parser = function1<std::vector<basic_option<char>>, std::vector<std::string>&>;
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,37 @@
+// The positional description: which option each positional token (a token
+// that is not an option, such as a file name) belongs to, by its position.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/export.hpp"
+
+namespace zorvat::argvane {
+
+// Maps positions 0, 1, 2, ... to option names: a list of finite entries,
+// then one optional name for every position past the list.
+//   positional_options_description p;
+//   p.add("input", 1).add("extra", -1);   // first token input, rest extra
+class ARGVANE_API positional_options_description {
+ public:
+  positional_options_description();
+
+  // count -1: `name` serves every position past the finite list (replacing an
+  // earlier unlimited name). Otherwise the list grows (or, for a negative
+  // count, shrinks, but never below empty) by count entries of `name`.
+  positional_options_description& add(const char* name, int count);
+
+  // 4294967295 when an unlimited name is set, else the length of the list.
+  unsigned max_total_count() const;
+
+  // The name for `position`; "" past a finite list. Callers check the position
+  // against max_total_count() first.
+  const std::string& name_for_position(unsigned position) const;
+
+ private:
+  std::vector<std::string> names_by_position;
+  std::string unlimited_name;
+};
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,56 @@
+// The small shared vocabulary of argvane: the value holder `any`, shared
+// ownership, one-argument callables, and `lexical_cast`, which writes a value
+// as text the way a default-formatted narrow string stream does.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "zorvat/argvane/export.hpp"
+
+namespace zorvat::argvane {
+
+using any = std::any;
+
+template <class T>
+using shared_ptr = std::shared_ptr<T>;
+
+// A nullable callable taking one argument; calling an empty one throws
+// std::bad_function_call.
+template <class Result, class Argument>
+using function1 = std::function<Result(Argument)>;
+
+// Thrown by lexical_cast when a value cannot be written as text.
+class ARGVANE_API bad_lexical_cast : public std::bad_cast {
+ public:
+  const char* what() const noexcept override;
+};
+
+namespace detail {
+
+// Writes a value with `writer` into a fresh default-formatted narrow string
+// stream and returns the text; throws bad_lexical_cast when the stream fails.
+ARGVANE_API std::string write_with_stream(void (*writer)(std::ostream&, const void*),
+                                          const void* value);
+
+template <class T>
+void write_value(std::ostream& out, const void* value) {
+  out << *static_cast<const T*>(value);
+}
+
+}  // namespace detail
+
+// The value written to a narrow string stream with default formatting
+// ("1" for true). Throws bad_lexical_cast when the stream cannot write it.
+// T needs an operator<< for std::ostream, which must be visible (include
+// <ostream>) where lexical_cast<T> is used.
+template <class T>
+std::string lexical_cast(const T& value) {
+  return detail::write_with_stream(&detail::write_value<T>, &value);
+}
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,110 @@
+// Storing parse results: `variables_map` keeps one `variable_value` per
+// option name; store() adds a source (the first source to set an option wins,
+// composing options merge, defaults fill the rest); notify() hands the final
+// values to the program's variables and callbacks.
+#pragma once
+
+#include <any>
+#include <map>
+#include <set>
+#include <string>
+
+#include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/parsed_options.hpp"
+#include "zorvat/argvane/types.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane {
+
+class variables_map;
+
+// Stores the records of `parsed` into `map`, then gives every declared
+// option without an entry its default. Options an earlier store() set
+// explicitly (and that are not composing) are skipped silently. `utf8` says
+// the tokens are UTF-8 (true for results of wide input). Throws
+// unknown_option, ambiguous_option, the semantics' errors (a validation_error
+// gets the option name); after a throw, records before the failing one are
+// stored, and no option is fixed and no default applied by this call.
+ARGVANE_API void store(const basic_parsed_options<char>& parsed, variables_map& map,
+                       bool utf8 = false);
+// Stores a wide result: its UTF-8 copy, with utf8 true.
+ARGVANE_API void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map);
+
+// Calls every stored value's semantic notify() in ascending name order:
+// typed values write their variables, then run their callbacks. Entries
+// without a semantic (left by a failed store) are skipped.
+ARGVANE_API void notify(variables_map& map);
+
+// One stored value: the value itself, whether it is a default, and the
+// semantic that made it.
+class ARGVANE_API variable_value {
+ public:
+  variable_value() = default;
+  variable_value(const any& value, bool defaulted) : held_value(value), defaulted_flag(defaulted) {}
+
+  // The value as T; throws std::bad_any_cast when it holds another type.
+  template <class T>
+  const T& as() const {
+    return std::any_cast<const T&>(held_value);
+  }
+  template <class T>
+  T& as() {
+    return std::any_cast<T&>(held_value);
+  }
+
+  const any& holder() const { return held_value; }
+  any& holder() { return held_value; }
+  bool is_empty() const { return !held_value.has_value(); }
+  bool is_defaulted() const { return defaulted_flag; }
+
+ private:
+  friend ARGVANE_API void store(const basic_parsed_options<char>&, variables_map&, bool);
+  friend ARGVANE_API void notify(variables_map&);
+
+  any held_value;
+  bool defaulted_flag = false;
+  shared_ptr<const value_semantic> semantic_ref;
+};
+
+// A read-only lookup by name that falls back to a next map for names it does
+// not hold, or holds only as a default. The next map must outlive this one.
+class ARGVANE_API abstract_variables_map {
+ public:
+  abstract_variables_map() = default;
+  explicit abstract_variables_map(const abstract_variables_map* next) : next_map(next) {}
+  virtual ~abstract_variables_map();
+
+  // The value to use for `name`: the first explicit value along the chain,
+  // else the earliest default, else an empty value.
+  const variable_value& operator[](const std::string& name) const;
+
+  void next(abstract_variables_map* next);
+
+ private:
+  // This map's own value for `name`, or an empty value.
+  virtual const variable_value& get(const std::string& name) const = 0;
+
+  const abstract_variables_map* next_map = nullptr;
+};
+
+// The map store() fills: a std::map from option name to value (iteration in
+// name order, find, count, size, erase), read by name through operator[].
+class ARGVANE_API variables_map : public abstract_variables_map,
+                                  public std::map<std::string, variable_value> {
+ public:
+  variables_map() = default;
+  explicit variables_map(const abstract_variables_map* next) : abstract_variables_map(next) {}
+  ~variables_map() override;
+
+  // The chained lookup; the inserting subscript of std::map is not offered.
+  using abstract_variables_map::operator[];
+
+ private:
+  friend ARGVANE_API void store(const basic_parsed_options<char>&, variables_map&, bool);
+
+  const variable_value& get(const std::string& name) const override;
+
+  std::set<std::string> final_names;
+};
+
+}  // namespace zorvat::argvane
