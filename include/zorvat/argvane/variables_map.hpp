@@ -32,7 +32,7 @@ ARGVANE_API void store(const basic_parsed_options<wchar_t>& parsed, variables_ma
 
 // Calls every stored value's semantic notify() in ascending name order:
 // typed values write their variables, then run their callbacks. Entries
-// without a semantic (left by a failed store) are skipped.
+// without a semantic or without a value (left by a failed store) are skipped.
 ARGVANE_API void notify(variables_map& map);
 
 // One stored value: the value itself, whether it is a default, and the

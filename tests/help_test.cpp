@@ -1,0 +1,310 @@
+// The help text: layout of the name column, wrapping of paragraphs, hanging
+// indents after a tab, group sections, and the wrapping properties over
+// generated texts and line lengths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+std::string help_text(const options_description& collection) {
+  std::ostringstream out;
+  out << collection;
+  return out.str();
+}
+
+std::string spaces(std::size_t count) { return std::string(count, ' '); }
+
+// A name column text padded to the width 24 of a section of short names.
+std::string padded(const std::string& names) { return names + spaces(24 - names.size()); }
+
+// The characters that wrapping may neither drop nor reorder.
+std::string visible_characters(const std::string& text) {
+  std::string visible;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n') visible += c;
+  }
+  return visible;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(help_test, worked_example_is_printed_byte_for_byte) {
+  options_description collection("Allowed options", 60);
+  collection.add_options()                                             //
+      ("help,h", "produce help message")                               //
+      ("compression,c", new untyped_value(), "set compression level")  //
+      ("include-path,I", new untyped_value(),
+       "directories searched for included files, in the order in which they are given on the "
+       "command line")  //
+      ("mode", new untyped_value(),
+       "one of:\nfast: \tquick run that skips most checks of the input data\nslow: \tfull run")  //
+      ("verbose", new untyped_value(true));
+  options_description advanced("Advanced", 60);
+  advanced.add_options()("threads,j", new untyped_value(), "number of worker threads");
+  collection.add(advanced);
+
+  const std::string expected =
+      "Allowed options:\n"
+      "  -h [ --help ]             produce help message\n"
+      "  -c [ --compression ] arg  set compression level\n"
+      "  -I [ --include-path ] arg directories searched for \n"
+      "                            included files, in the order in\n"
+      "                            which they are given on the \n"
+      "                            command line\n"
+      "  --mode arg                one of:\n"
+      "                            fast: quick run that skips most\n"
+      "                                  checks of the input data\n"
+      "                            slow: full run\n"
+      "  --verbose \n"
+      "\n"
+      "Advanced:\n"
+      "  -j [ --threads ] arg  number of worker threads\n";
+  EXPECT_EQ(help_text(collection), expected);
+}
+
+// One option "--a" (name column "  --a ", so W is 24) with a help text.
+struct paragraph_case {
+  const char* label;
+  std::string help;
+  unsigned line_length;
+  std::string expected;  // what follows the name column and its padding
+};
+
+TEST(help_test, paragraphs_are_wrapped_within_the_line_length) {
+  const std::string indent = "\n" + spaces(24);
+  const std::string bs33(33, 'b');
+  const std::vector<paragraph_case> cases = {
+      {"short paragraph", "short text", 60, "short text\n"},
+      {"paragraph of exactly D", std::string(35, 'p'), 60, std::string(35, 'p') + "\n"},
+      {"one more than D", std::string(36, 'p'), 60, std::string(35, 'p') + indent + "p\n"},
+      {"lone space too early: word split", "x " + std::string(40, 'b'), 60,
+       "x " + bs33 + indent + "bbbbbbb\n"},
+      {"unbroken word", std::string(70, 'w'), 60,
+       std::string(35, 'w') + indent + std::string(35, 'w') + "\n"},
+      {"break after the last space", "aaaa bbbb cccc dddd eeee ffff gggg hhhh", 60,
+       "aaaa bbbb cccc dddd eeee ffff gggg " + indent + "hhhh\n"},
+      // D is 35: a word start may move on when fewer than 17 characters of it fit.
+      {"16 characters of the word move on", std::string(18, 'a') + " " + std::string(30, 'b'), 60,
+       std::string(18, 'a') + " " + indent + std::string(30, 'b') + "\n"},
+      {"17 characters of the word are split off", std::string(17, 'a') + " " + std::string(30, 'b'),
+       60,
+       std::string(17, 'a') + " " + std::string(17, 'b') + indent + std::string(13, 'b') + "\n"},
+      {"one leading space of a line is dropped", std::string(35, 'a') + " b", 60,
+       std::string(35, 'a') + indent + "b\n"},
+      {"two leading spaces are kept", std::string(35, 'a') + "  b", 60,
+       std::string(35, 'a') + indent + "  b\n"},
+      {"a single space ending the paragraph is kept", std::string(35, 'a') + " ", 60,
+       std::string(35, 'a') + indent + " \n"},
+      {"leading newline", "\nafter", 60, indent + "after\n"},
+      {"trailing newline", "before\n", 60, "before" + indent + "\n"},
+      {"doubled newline", "one\n\ntwo", 60, "one" + indent + indent + "two\n"},
+      {"only a newline", "\n", 60, indent + "\n"},
+      {"tab sets a hanging indent", "ab\t" + std::string(40, 'c'), 60,
+       "ab" + std::string(33, 'c') + indent + "  " + std::string(7, 'c') + "\n"},
+      {"tab at D gives no indent", std::string(35, 'q') + "\t" + std::string(10, 'r'), 60,
+       std::string(35, 'q') + indent + std::string(10, 'r') + "\n"},
+      {"tab past D gives no indent", std::string(40, 'q') + "\tr", 60,
+       std::string(35, 'q') + indent + "qqqqqr\n"},
+      {"tab at the last column of D", std::string(34, 'q') + "\t" + std::string(3, 'r'), 60,
+       std::string(34, 'q') + "r" + indent + spaces(34) + "r" + indent + spaces(34) + "r\n"},
+      {"tabs in different paragraphs", "a\tb\nc\td", 60, "ab" + indent + "cd\n"},
+      {"W equals L: written whole", std::string(50, 'z'), 25, std::string(50, 'z') + "\n"},
+      {"W larger than L: written whole", std::string(70, 'z'), 24, std::string(70, 'z') + "\n"},
+      {"line length 0", "some text " + std::string(100, 'y'), 0,
+       "some text " + std::string(100, 'y') + "\n"},
+      {"line length 1", std::string(100, 'y'), 1, std::string(100, 'y') + "\n"},
+      {"one column of description", "abc de", 26,
+       "a" + indent + "b" + indent + "c" + indent + "d" + indent + "e\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    options_description collection(c.line_length);
+    collection.add_options()("a", c.help.c_str());
+    EXPECT_EQ(help_text(collection), padded("  --a ") + c.expected);
+  }
+}
+
+TEST(help_test, options_and_captions_without_text) {
+  EXPECT_EQ(help_text(options_description()), "");
+  EXPECT_EQ(help_text(options_description("", 60)), "");
+  EXPECT_EQ(help_text(options_description("Only a caption")), "Only a caption:\n");
+
+  options_description collection;
+  collection.add_options()("verbose", "")("file,f", new untyped_value());
+  EXPECT_EQ(help_text(collection), "  --verbose \n  -f [ --file ] arg\n");
+}
+
+TEST(help_test, a_wide_option_widens_its_column_without_wrapping) {
+  options_description collection(24);
+  collection.add_options()("file", new untyped_value(), std::string(70, 't').c_str());
+  // W is 24 (the minimum), L is 23: no room for a description at all.
+  EXPECT_EQ(help_text(collection), "  --file arg" + spaces(12) + std::string(70, 't') + "\n");
+
+  const std::string long_name(100, 'n');
+  options_description huge_names(80);
+  huge_names.add_options()(long_name.c_str(), "word word")("b", "text\nmore");
+  const std::size_t width = 2 + 2 + 100 + 1 + 1;
+  EXPECT_EQ(help_text(huge_names), "  --" + long_name + "  word word\n  --b " + spaces(width - 6) +
+                                       "text\n" + spaces(width) + "more\n");
+}
+
+TEST(help_test, a_second_tab_throws_after_the_earlier_output) {
+  options_description collection("Tabs", 60);
+  collection.add_options()("fine", "x\ty\nz\tw")("bad", "ab\tcd\tef");
+  std::ostringstream out;
+  try {
+    out << collection;
+    ADD_FAILURE() << "no exception";
+  } catch (const error& failure) {
+    EXPECT_STREQ(failure.what(), "Only one tab per paragraph is allowed");
+  }
+  const std::string indent = spaces(24);
+  EXPECT_EQ(out.str(),
+            "Tabs:\n" + padded("  --fine ") + "xy\n" + indent + "zw\n" + padded("  --bad "));
+}
+
+TEST(help_test, a_second_tab_throws_even_when_nothing_is_wrapped) {
+  for (const unsigned line_length : {0u, 1u, 24u, 25u, UINT_MAX}) {
+    SCOPED_TRACE(line_length);
+    options_description collection(line_length);
+    collection.add_options()("a", "\t\t");
+    std::ostringstream out;
+    EXPECT_THROW(out << collection, error);
+  }
+}
+
+// The group option's name column text is 40 characters long, so both
+// sections get the name column width 41.
+TEST(help_test, a_wide_group_option_widens_the_main_section) {
+  options_description collection("Main", 80);
+  collection.add_options()("short", "text");
+  options_description group("Group", 80);
+  group.add_options()("a-very-long-option-name-in-group", new untyped_value(), "grouped");
+  collection.add(group);
+  EXPECT_EQ(help_text(collection), "Main:\n  --short " + spaces(41 - 10) + "text\n\nGroup:\n" +
+                                       "  --a-very-long-option-name-in-group arg grouped\n");
+}
+
+TEST(help_test, own_options_come_first_then_groups_in_order) {
+  options_description inner("Inner", 80);
+  inner.add_options()("deep", "d");
+  options_description first("First", 80);
+  first.add_options()("one", "1");
+  first.add(inner);
+  options_description second("", 80);
+  second.add_options()("two", "2");
+
+  options_description collection("Main", 80);
+  collection.add_options()("early", "e");
+  collection.add(first);
+  collection.add(second);
+  collection.add_options()("late", "l");
+  const auto row = [](const std::string& names, const std::string& text) {
+    return padded(names) + text + "\n";
+  };
+  EXPECT_EQ(help_text(collection), "Main:\n" + row("  --early ", "e") + row("  --late ", "l") +
+                                       "\nFirst:\n" + row("  --one ", "1") + "\nInner:\n" +
+                                       row("  --deep ", "d") + "\n" + row("  --two ", "2"));
+}
+
+TEST(help_test, the_largest_line_length_never_wraps) {
+  options_description collection(UINT_MAX);
+  const std::string paragraph = "a\t" + std::string(5000, 'x') + " " + std::string(5000, 'y');
+  collection.add_options()("a", paragraph.c_str());
+  EXPECT_EQ(help_text(collection),
+            padded("  --a ") + "a" + std::string(5000, 'x') + " " + std::string(5000, 'y') + "\n");
+}
+
+TEST(help_test, a_paragraph_of_100000_characters_is_wrapped_correctly) {
+  const std::size_t length = 100000;
+  options_description collection(80);  // W 24, L 79, D 55
+  collection.add_options()("a", std::string(length, 'x').c_str());
+  std::string expected = padded("  --a ");
+  for (std::size_t written = 0; written < length; written += 55) {
+    if (written > 0) expected += "\n" + spaces(24);
+    expected += std::string(std::min<std::size_t>(55, length - written), 'x');
+  }
+  EXPECT_EQ(help_text(collection), expected + "\n");
+
+  // Words: every line stays within L and no character is lost.
+  std::string words;
+  while (words.size() < length) words += "lorem ipsum dolor sit amet ";
+  options_description wordy(80);
+  wordy.add_options()("a", words.c_str());
+  const std::string output = help_text(wordy);
+  for (const auto& line : lines_of(output)) ASSERT_LE(line.size(), 79u);
+  EXPECT_EQ(visible_characters(output), "--a" + visible_characters(words));
+}
+
+// Help texts of letters, spaces, newlines and sometimes tabs; name columns of
+// varying width; line lengths around the name column width and beyond.
+TEST(help_test, wrapping_keeps_every_character_and_the_line_length) {
+  std::mt19937 random(20240611u);
+  const std::string alphabet = "abcdefgh      \n";
+  for (int round = 0; round < 3000; ++round) {
+    std::string help;
+    const std::size_t help_length = random() % 300;
+    for (std::size_t i = 0; i < help_length; ++i) help += alphabet[random() % alphabet.size()];
+    if (random() % 4 == 0) help.insert(random() % (help.size() + 1), "\t");
+    if (random() % 16 == 0) help.insert(random() % (help.size() + 1), "\t");
+    const std::string name(1 + random() % 40, 'n');
+    const std::size_t name_width = std::max<std::size_t>(23, 2 + 2 + name.size() + 1) + 1;
+    const std::vector<unsigned> lengths = {0u,
+                                           1u,
+                                           2u,
+                                           static_cast<unsigned>(name_width),
+                                           static_cast<unsigned>(name_width + 1),
+                                           static_cast<unsigned>(name_width + 2),
+                                           static_cast<unsigned>(random() % 160),
+                                           UINT_MAX};
+    const unsigned line_length = lengths[random() % lengths.size()];
+    SCOPED_TRACE("round " + std::to_string(round) + ", line length " + std::to_string(line_length) +
+                 ", help '" + help + "'");
+
+    bool two_tabs_in_a_paragraph = false;
+    std::istringstream paragraphs(help);
+    for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+      two_tabs_in_a_paragraph |= std::count(paragraph.begin(), paragraph.end(), '\t') > 1;
+    }
+
+    options_description collection(line_length);
+    collection.add_options()(name.c_str(), help.c_str());
+    std::ostringstream out;
+    if (two_tabs_in_a_paragraph) {
+      EXPECT_THROW(out << collection, error);
+      continue;
+    }
+    out << collection;
+    const std::string output = out.str();
+    EXPECT_EQ(visible_characters(output), "--" + name + visible_characters(help));
+    const std::size_t reduced_length = line_length > 1 ? line_length - 1 : line_length;
+    const auto lines = lines_of(output);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (name_width < reduced_length) {
+        ASSERT_LE(lines[i].size(), reduced_length) << lines[i];
+      }
+      if (i > 0) {
+        ASSERT_EQ(lines[i].compare(0, name_width, spaces(name_width)), 0) << lines[i];
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvat::argvane

@@ -1,0 +1,441 @@
+// Tests of store(), notify() and the variables maps: source priorities,
+// defaults, the state a failed store() leaves, chained lookups, notification
+// order, wide results, and the road from a command line to a typed value.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zorvat/argvane.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+using token_list = std::vector<std::string>;
+
+// A test semantic that keeps its tokens as a token_list. A composing one
+// extends the list, a non-composing one rejects a second occurrence. The
+// token "bad" is refused with invalid_option_value. notify() logs
+// "label=token,token", so tests see which values were notified and in which
+// order.
+class list_semantic : public value_semantic {
+ public:
+  struct settings {
+    std::string label;
+    bool composing = false;
+    std::optional<token_list> default_tokens;
+    std::vector<std::string>* notify_log = nullptr;
+  };
+
+  explicit list_semantic(settings chosen) : chosen_settings(std::move(chosen)) {}
+
+  std::string name() const override { return "list"; }
+  unsigned min_tokens() const override { return 0; }
+  unsigned max_tokens() const override { return 32000; }
+  bool is_composing() const override { return chosen_settings.composing; }
+
+  void parse(any& value_store, const token_list& new_tokens, bool /*utf8*/) const override {
+    if (value_store.has_value() && !chosen_settings.composing) {
+      throw multiple_occurrences();
+    }
+    for (const std::string& token : new_tokens) {
+      if (token == "bad") {
+        throw invalid_option_value(token);
+      }
+    }
+    token_list tokens =
+        value_store.has_value() ? std::any_cast<token_list>(value_store) : token_list();
+    tokens.insert(tokens.end(), new_tokens.begin(), new_tokens.end());
+    value_store = tokens;
+  }
+
+  bool apply_default(any& value_store) const override {
+    if (!chosen_settings.default_tokens) {
+      return false;
+    }
+    value_store = *chosen_settings.default_tokens;
+    return true;
+  }
+
+  void notify(const any& value_store) const override {
+    if (chosen_settings.notify_log == nullptr) {
+      return;
+    }
+    std::string entry = chosen_settings.label + "=";
+    for (const std::string& token : std::any_cast<const token_list&>(value_store)) {
+      entry += (entry.back() == '=' ? "" : ",") + token;
+    }
+    chosen_settings.notify_log->push_back(entry);
+  }
+
+ private:
+  settings chosen_settings;
+};
+
+struct record_spec {
+  std::string key;
+  token_list tokens;
+};
+
+parsed_options make_result(const options_description* description,
+                           const std::vector<record_spec>& specs) {
+  parsed_options result(description);
+  for (const record_spec& spec : specs) {
+    option record;
+    record.option_key = spec.key;
+    record.value_tokens = spec.tokens;
+    result.records.push_back(record);
+  }
+  return result;
+}
+
+token_list tokens_of(const variables_map& map, const std::string& name) {
+  return map[name].as<token_list>();
+}
+
+// level: one token, untyped; list: composing; mode and width: defaults
+// "fast" and "80"; plugin.*: a wildcard with a default; ,q: a short-only
+// switch. Every list_semantic logs its notify() calls into notified.
+class variables_map_test : public testing::Test {
+ protected:
+  variables_map_test() {
+    declared.add_options()("level", new untyped_value())(
+        "list", make_semantic({"list", true, std::nullopt}))(
+        "mode", make_semantic({"mode", false, token_list{"fast"}}))(
+        "width", make_semantic({"width", false, token_list{"80"}}))(
+        "plugin.*", make_semantic({"plugin", false, token_list{"on"}}))(",q", "quiet");
+  }
+
+  list_semantic* make_semantic(list_semantic::settings chosen) {
+    chosen.notify_log = &notified;
+    return new list_semantic(std::move(chosen));
+  }
+
+  void store_records(const std::vector<record_spec>& specs) {
+    store(make_result(&declared, specs), map);
+  }
+
+  std::vector<std::string> notified;
+  options_description declared;
+  variables_map map;
+};
+
+TEST_F(variables_map_test, first_source_wins_and_later_records_are_skipped_silently) {
+  store_records({{"level", {"3"}}});
+  store_records({{"level", {"5"}}, {"-q", {}}});
+
+  EXPECT_EQ(map["level"].as<std::string>(), "3");
+  EXPECT_FALSE(map["level"].is_defaulted());
+  EXPECT_EQ(map["-q"].as<std::string>(), "");
+}
+
+TEST_F(variables_map_test, options_become_final_only_at_the_end_of_a_call) {
+  try {
+    store_records({{"level", {"1"}}, {"level", {"2"}}});
+    FAIL() << "expected multiple_occurrences";
+  } catch (const multiple_occurrences& failure) {
+    EXPECT_STREQ(failure.what(), "multiple_occurrences");
+  }
+
+  // A composing option never becomes final: each record reaches the holder.
+  store_records({{"list", {"a"}}, {"list", {"b"}}});
+  store_records({{"list", {"c"}}});
+  EXPECT_EQ(tokens_of(map, "list"), (token_list{"a", "b", "c"}));
+}
+
+TEST_F(variables_map_test, defaults_yield_to_an_explicit_value_which_then_is_final) {
+  store_records({});
+  EXPECT_TRUE(map["mode"].is_defaulted());
+  EXPECT_EQ(tokens_of(map, "mode"), token_list{"fast"});
+  EXPECT_EQ(map.count("level"), 0u);  // untyped values have no default
+
+  store_records({{"mode", {"slow"}}});
+  EXPECT_FALSE(map["mode"].is_defaulted());
+  EXPECT_EQ(tokens_of(map, "mode"), token_list{"slow"});
+
+  store_records({{"mode", {"other"}}});
+  EXPECT_EQ(tokens_of(map, "mode"), token_list{"slow"});
+  EXPECT_TRUE(map["width"].is_defaulted());
+}
+
+TEST_F(variables_map_test, wildcard_values_are_stored_by_name_and_unnamed_records_ignored) {
+  store_records({{"plugin.cache", {"big"}}, {"", {"unnamed.txt"}}});
+
+  EXPECT_EQ(tokens_of(map, "plugin.cache"), token_list{"big"});
+  EXPECT_EQ(map.count("plugin.*"), 0u);
+  EXPECT_EQ(map.count(""), 0u);
+  EXPECT_EQ(map.size(), 3u);  // plugin.cache, mode and width
+}
+
+TEST_F(variables_map_test, records_for_undeclared_names_create_no_entry) {
+  options_description duplicated;
+  duplicated.add_options()("dup", "first")("dup", "second");
+  struct case_row {
+    const options_description* description;
+    std::string key;
+    bool unregistered;
+    std::string message;
+  };
+  const std::vector<case_row> cases = {
+      {&declared, "nope", false, "unknown option nope"},
+      {&declared, "nope", true, "unknown option nope"},
+      {&declared, "lev", false, "unknown option lev"},  // no prefix matching
+      {nullptr, "level", false, "unknown option level"},
+      {&duplicated, "dup", false, "ambiguous option dup"},
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(row.message);
+    variables_map fresh;
+    parsed_options result = make_result(row.description, {{row.key, {"1"}}});
+    result.records[0].is_unregistered = row.unregistered;
+    try {
+      store(result, fresh);
+      ADD_FAILURE() << "expected an error";
+    } catch (const unknown_option& failure) {
+      EXPECT_EQ(failure.what(), row.message);
+    } catch (const ambiguous_option& failure) {
+      EXPECT_EQ(failure.what(), row.message);
+    }
+    EXPECT_EQ(fresh.count(row.key), 0u);
+    EXPECT_TRUE(fresh.empty());  // no defaults either
+  }
+}
+
+TEST_F(variables_map_test, failed_store_keeps_earlier_records_and_fixes_nothing) {
+  try {
+    store_records({{"level", {"1"}}, {"list", {"a"}}, {"width", {"bad"}}, {"list", {"b"}}});
+    FAIL() << "expected invalid_option_value";
+  } catch (const invalid_option_value& failure) {  // the same object, not a sliced copy
+    EXPECT_STREQ(failure.what(), "in option 'width': invalid option value 'bad'");
+  }
+  EXPECT_EQ(map["level"].as<std::string>(), "1");
+  EXPECT_EQ(tokens_of(map, "list"), token_list{"a"});
+  ASSERT_EQ(map.count("width"), 1u);
+  EXPECT_TRUE(map["width"].is_empty());
+  EXPECT_FALSE(map["width"].is_defaulted());
+  EXPECT_EQ(map.count("mode"), 0u);
+
+  // level did not become final: its semantic sees the second occurrence.
+  EXPECT_THROW(store_records({{"level", {"2"}}}), multiple_occurrences);
+
+  store_records({{"width", {"90"}}, {"list", {"c"}}});
+  EXPECT_EQ(tokens_of(map, "width"), token_list{"90"});
+  EXPECT_EQ(tokens_of(map, "list"), (token_list{"a", "c"}));
+  EXPECT_TRUE(map["mode"].is_defaulted());
+  notify(map);
+  EXPECT_EQ(notified, (std::vector<std::string>{"list=a,c", "mode=fast", "width=90"}));
+}
+
+TEST_F(variables_map_test, failed_parse_of_a_defaulted_entry_leaves_it_empty_and_unnotified) {
+  store_records({});
+  EXPECT_THROW(store_records({{"mode", {"bad"}}}), invalid_option_value);
+
+  EXPECT_TRUE(map["mode"].is_empty());
+  EXPECT_FALSE(map["mode"].is_defaulted());
+  notify(map);
+  EXPECT_EQ(notified, std::vector<std::string>{"width=80"});
+}
+
+TEST_F(variables_map_test, notify_runs_in_ascending_byte_order_with_defaulted_entries) {
+  store_records({{"plugin.b", {"b"}}, {"plugin.a", {"a"}}, {"plugin.B", {"B"}}, {"level", {"1"}}});
+  store_records({{"plugin.Z", {"Z"}}});
+
+  notify(map);
+
+  // level is untyped and notifies nothing; mode and width are defaults.
+  EXPECT_EQ(notified, (std::vector<std::string>{"mode=fast", "plugin=B", "plugin=Z", "plugin=a",
+                                                "plugin=b", "width=80"}));
+  std::vector<std::string> keys;
+  for (const auto& entry : map) {
+    keys.push_back(entry.first);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"level", "mode", "plugin.B", "plugin.Z", "plugin.a",
+                                            "plugin.b", "width"}));
+}
+
+TEST_F(variables_map_test, option_without_a_semantic_takes_no_value) {
+  auto bare = std::make_shared<option_description>();
+  bare->set_name("bare");
+  options_description local_options;
+  local_options.add(bare);
+  variables_map values;
+
+  store(make_result(&local_options, {}), values);
+  EXPECT_EQ(values.count("bare"), 0u);
+  store(make_result(&local_options, {{"bare", {}}}), values);
+  EXPECT_EQ(values["bare"].as<std::string>(), "");
+  notify(values);
+}
+
+// The chained lookup for one name: own map first, then the next map.
+TEST_F(variables_map_test, chained_lookup_prefers_explicit_values_then_the_earliest_default) {
+  enum class state { absent, defaulted, given };
+  struct case_row {
+    state own;
+    state further;
+    state last;
+    const char* expected;  // the label of the value returned, "" for the empty value
+  };
+  const std::vector<case_row> cases = {
+      {state::given, state::given, state::given, "own"},
+      {state::given, state::absent, state::absent, "own"},
+      {state::defaulted, state::given, state::absent, "further"},
+      {state::defaulted, state::defaulted, state::absent, "own"},
+      {state::defaulted, state::absent, state::absent, "own"},
+      {state::absent, state::given, state::absent, "further"},
+      {state::absent, state::defaulted, state::given, "last"},
+      {state::defaulted, state::defaulted, state::given, "last"},
+      {state::defaulted, state::absent, state::given, "last"},
+      {state::absent, state::absent, state::defaulted, "last"},
+      {state::absent, state::absent, state::absent, ""},
+  };
+  const auto fill = [](variables_map& values, state chosen, const char* label) {
+    if (chosen != state::absent) {
+      values.emplace("name", variable_value(std::string(label), chosen == state::defaulted));
+    }
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(std::to_string(&row - cases.data()));
+    variables_map last;
+    variables_map further(&last);
+    variables_map own;
+    own.next(&further);
+    fill(own, row.own, "own");
+    fill(further, row.further, "further");
+    fill(last, row.last, "last");
+
+    const variable_value& found = own["name"];
+    if (*row.expected == '\0') {
+      EXPECT_TRUE(found.is_empty());
+      EXPECT_FALSE(found.is_defaulted());
+    } else {
+      EXPECT_EQ(found.as<std::string>(), row.expected);
+    }
+  }
+}
+
+TEST_F(variables_map_test, lookups_pass_over_empty_entries_and_share_one_empty_value) {
+  variables_map further;
+  further.emplace("held", variable_value(std::string("further"), false));
+  variables_map own(&further);
+  own.emplace("held", variable_value());  // left empty, as by a failed store()
+  const variables_map unrelated{};
+
+  EXPECT_EQ(own["held"].as<std::string>(), "further");
+  EXPECT_EQ(&own["missing"], &unrelated["missing"]);
+  EXPECT_TRUE(unrelated["missing"].is_empty());
+}
+
+TEST_F(variables_map_test, bool_switch_is_true_only_when_given) {
+  struct case_row {
+    const char* label;
+    bool from_command_line;
+    std::vector<record_spec> config_records;
+    bool expected;
+    bool defaulted;
+  };
+  const std::vector<case_row> cases = {
+      {"command line --verbose", true, {}, true, false},
+      {"absent", false, {}, false, true},
+      {"configuration verbose=off", false, {{"verbose", {"off"}}}, false, false},
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(row.label);
+    bool verbose = !row.expected;
+    options_description local_options;
+    local_options.add_options()("verbose,v", bool_switch(&verbose), "talk more");
+    const std::vector<std::string> arguments =
+        row.from_command_line ? std::vector<std::string>{"--verbose"} : std::vector<std::string>{};
+    variables_map values;
+
+    store(command_line_parser(arguments).options(local_options).run(), values);
+    store(make_result(&local_options, row.config_records), values);
+    notify(values);
+
+    EXPECT_EQ(verbose, row.expected);
+    EXPECT_EQ(values["verbose"].as<bool>(), row.expected);
+    EXPECT_EQ(values["verbose"].is_defaulted(), row.defaulted);
+  }
+}
+
+TEST_F(variables_map_test, typed_values_report_errors_under_the_option_name) {
+  options_description local_options;
+  local_options.add_options()("level", value<int>(), "level")("verbose", bool_switch());
+  struct case_row {
+    std::string key;
+    token_list tokens;
+    std::string message;
+  };
+  const std::vector<case_row> cases = {
+      {"level", {"12x"}, "in option 'level': invalid option value '12x'"},
+      {"verbose", {"maybe"}, "in option 'verbose': 'maybe' doesn't look like a bool value."},
+      {"verbose", {"on", "off"}, "in option 'verbose': multiple values not allowed"},
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(row.message);
+    variables_map values;
+    try {
+      store(make_result(&local_options, {{row.key, row.tokens}}), values);
+      ADD_FAILURE() << "expected validation_error";
+    } catch (const validation_error& failure) {
+      EXPECT_EQ(failure.what(), row.message);
+      EXPECT_EQ(failure.option_name(), row.key);
+    }
+  }
+}
+
+TEST_F(variables_map_test, list_values_gather_every_occurrence_of_every_source) {
+  options_description local_options;
+  local_options.add_options()("include,I", value<token_list>()->set_composing()->set_many_tokens(),
+                              "include directories");
+  variables_map values;
+
+  // A many-token option takes every token that follows it on a command line.
+  store(command_line_parser(token_list{"-I", "a", "b"}).options(local_options).run(), values);
+  store(make_result(&local_options, {{"include", {"c"}}, {"include", {"d"}}}), values);
+
+  EXPECT_EQ(values["include"].as<token_list>(), (token_list{"a", "b", "c", "d"}));
+}
+
+TEST_F(variables_map_test, wide_result_is_stored_from_its_utf8_copy) {
+  options_description local_options;
+  local_options.add_options()("name", wvalue<std::wstring>(), "a name");
+  parsed_options narrow = make_result(&local_options, {{"name", {"\xC3\xA9"}}});
+  const wparsed_options wide(narrow);
+  variables_map values;
+
+  store(wide, values);
+
+  EXPECT_EQ(values["name"].as<std::wstring>(), std::wstring(1, wchar_t(0xE9)));
+}
+
+TEST_F(variables_map_test, command_line_and_second_source_reach_the_program) {
+  int level = 0;
+  bool verbose = false;
+  std::vector<std::string> notified_levels;
+  options_description local_options("Allowed options");
+  local_options.add_options()(
+      "level", value<int>(&level)->set_default(1)->set_notify_callback([&](const int& seen) {
+        notified_levels.push_back(std::to_string(seen));
+      }),
+      "level")("include,I", value<token_list>()->set_composing()->set_many_tokens(),
+               "include directories")("verbose", bool_switch(&verbose), "talk more");
+  const token_list arguments = {"--level=4", "--verbose", "-I", "src", "include"};
+  variables_map values;
+
+  store(command_line_parser(arguments).options(local_options).run(), values);
+  store(make_result(&local_options, {{"level", {"9"}}, {"include", {"lib"}}}), values);
+  notify(values);
+
+  EXPECT_EQ(values["level"].as<int>(), 4);
+  EXPECT_EQ(level, 4);
+  EXPECT_EQ(notified_levels, std::vector<std::string>{"4"});
+  EXPECT_TRUE(verbose);
+  EXPECT_EQ(values["include"].as<token_list>(), (token_list{"src", "include", "lib"}));
+}
+
+}  // namespace
+}  // namespace zorvat::argvane
