@@ -9,9 +9,8 @@ namespace po = zorvat::argvane;
 
 int main() {
   po::options_description desc("Consumer");
-  desc.add_options()("name", po::value<std::string>(), "who to greet")("count,c",
-                                                                     po::value<int>()->set_default(1),
-                                                                     "how often");
+  desc.add_options()("name", po::value<std::string>(), "who to greet")(
+      "count,c", po::value<int>()->set_default(1), "how often");
   po::variables_map vm;
   po::store(po::command_line_parser(std::vector<std::string>{"--name=world", "-c", "2"})
                 .options(desc)

@@ -21,16 +21,16 @@ class positional_options_description;
 // take part in the consistency check. common_style is what style 0 selects.
 namespace command_line_style {
 enum style_flag {
-  long_options = 1,            // --name, --name=value, --name value
-  short_options = 2,           // short options, in the forms of bits 4 and 8
-  short_with_dash = 4,         // -x
-  short_with_slash = 8,        // /x
-  long_value_attached = 16,    // --name=value
-  long_value_following = 32,   // --name value
-  short_value_attached = 64,   // -xvalue
-  short_value_following = 128, // -x value
-  short_grouping = 256,        // -abc for -a -b -c
-  name_prefix_matching = 512,  // --verb for --verbose
+  long_options = 1,              // --name, --name=value, --name value
+  short_options = 2,             // short options, in the forms of bits 4 and 8
+  short_with_dash = 4,           // -x
+  short_with_slash = 8,          // /x
+  long_value_attached = 16,      // --name=value
+  long_value_following = 32,     // --name value
+  short_value_attached = 64,     // -xvalue
+  short_value_following = 128,   // -x value
+  short_grouping = 256,          // -abc for -a -b -c
+  name_prefix_matching = 512,    // --verb for --verbose
   long_with_single_dash = 2048,  // -name for --name
   common_style = 1015,
 };
@@ -114,8 +114,7 @@ ARGVANE_API basic_parsed_options<char> parse_config_file(const char* file_name,
 // non-empty option name, in the order of the environment; the value is the
 // record's one token. Names are not checked here; store() checks them.
 ARGVANE_API basic_parsed_options<char> parse_environment(
-    const options_description& description,
-    const function1<std::string, std::string>& name_mapper);
+    const options_description& description, const function1<std::string, std::string>& name_mapper);
 
 // Variables whose names begin with `prefix` (case-sensitive), named by the
 // rest of the name in lower case: with "MYAPP_", MYAPP_LOG_LEVEL gives
