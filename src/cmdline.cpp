@@ -1,1 +1,566 @@
-// placeholder
+// The command-line engine and its style parsers, the syntax error they raise,
+// and the fronts for programs: parse_command_line, command_line_parser and
+// wcommand_line_parser.
+#include "zorvat/argvane/detail/cmdline.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zorvat/argvane/convert.hpp"
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane {
+
+invalid_command_line_syntax::invalid_command_line_syntax(const std::string& tokens, kind_t kind)
+    : invalid_syntax(tokens, error_message(kind)), stored_kind(kind) {}
+
+invalid_command_line_syntax::~invalid_command_line_syntax() = default;
+
+std::string invalid_command_line_syntax::error_message(kind_t kind) {
+  switch (kind) {
+    case long_option_refused:
+      return "long options are not allowed";
+    case long_attached_value_refused:
+      return "parameters adjacent to long options not allowed";
+    case short_attached_value_refused:
+      return "parameters adjust to short options are not allowed";
+    case attached_value_empty:
+      return "adjacent parameter is empty";
+    case value_missing:
+      return "required parameter is missing";
+    case value_surplus:
+      return "extra parameter";
+  }
+  return "unknown error";
+}
+
+invalid_command_line_syntax::kind_t invalid_command_line_syntax::kind() const {
+  return stored_kind;
+}
+
+namespace {
+
+using record_list = std::vector<basic_option<char>>;
+namespace style_bits = command_line_style;
+
+bool has_bits(int style, int bits) { return (style & bits) == bits; }
+
+// Throws for the first consistency rule that `style` breaks.
+void check_style_rules(int style) {
+  const bool long_forms = has_bits(style, style_bits::long_options) ||
+                          has_bits(style, style_bits::long_with_single_dash);
+  const bool short_forms = has_bits(style, style_bits::short_options);
+  const int long_values = style_bits::long_value_attached | style_bits::long_value_following;
+  const int short_values = style_bits::short_value_attached | style_bits::short_value_following;
+  const int short_writings = style_bits::short_with_dash | style_bits::short_with_slash;
+  if (long_forms && (style & long_values) == 0) {
+    throw invalid_command_line_style("style disallows parameters for long options");
+  }
+  if (short_forms && (style & short_values) == 0) {
+    throw invalid_command_line_style("style disallows parameters for short options");
+  }
+  if (short_forms && (style & short_writings) == 0) {
+    throw invalid_command_line_style("style disallows all characters for short options");
+  }
+}
+
+// argv[1] .. argv[argc - 1]; stops early at a null entry, which a correct
+// argv holds only at argv[argc].
+template <class charT>
+std::vector<std::basic_string<charT>> tokens_after_program_name(int argc,
+                                                                const charT* const* argv) {
+  std::vector<std::basic_string<charT>> tokens;
+  if (argc <= 1 || argv == nullptr) return tokens;
+  tokens.reserve(static_cast<std::size_t>(argc) - 1);
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    tokens.emplace_back(argv[index]);
+  }
+  return tokens;
+}
+
+// A record of `name` holding `value` as its one token, or no token when
+// `value` is empty.
+basic_option<char> named_record(std::string name, std::string value = {}) {
+  basic_option<char> record;
+  record.option_key = std::move(name);
+  if (!value.empty()) record.value_tokens.push_back(std::move(value));
+  return record;
+}
+
+// A positional record: no name, the token as its one value.
+basic_option<char> positional_record(std::string token) {
+  basic_option<char> record;
+  record.value_tokens.push_back(std::move(token));
+  return record;
+}
+
+record_list single_record(basic_option<char> record) {
+  record_list records;
+  records.push_back(std::move(record));
+  return records;
+}
+
+unsigned max_tokens_of(const option_description& option) {
+  const shared_ptr<const value_semantic> semantic = option.semantic();
+  return semantic ? semantic->max_tokens() : 0;
+}
+
+unsigned min_tokens_of(const option_description& option) {
+  const shared_ptr<const value_semantic> semantic = option.semantic();
+  return semantic ? semantic->min_tokens() : 0;
+}
+
+// Moves up to `max_tokens` minus the tokens already held from the front of
+// `rest`; a record that already holds `max_tokens` or more takes none.
+template <class token_source>
+void take_value_tokens(basic_option<char>& record, unsigned min_tokens, unsigned max_tokens,
+                       token_source& rest) {
+  const std::size_t held = record.value_tokens.size();
+  if (held + rest.size() < min_tokens) {
+    throw invalid_command_line_syntax(record.option_key,
+                                      invalid_command_line_syntax::value_missing);
+  }
+  if (held > 0 && max_tokens == 0) {
+    throw invalid_command_line_syntax(record.option_key,
+                                      invalid_command_line_syntax::value_surplus);
+  }
+  const std::size_t wanted = held < max_tokens ? max_tokens - held : 0;
+  const std::size_t count = std::min(wanted, rest.size());
+  for (std::size_t taken = 0; taken < count; ++taken) record.value_tokens.push_back(rest.take());
+}
+
+// Numbers the records without a name 0, 1, 2, ... in order and, with a
+// positional description, names every record that has a position (also one
+// a custom style parser set) after its ordinal among them. One pass: whether
+// a record is named depends only on it and on the records before it.
+void number_and_name_positionals(record_list& records,
+                                 const positional_options_description* positional) {
+  int position = 0;
+  unsigned ordinal = 0;
+  for (basic_option<char>& record : records) {
+    if (record.option_key.empty()) record.position = position++;
+    if (positional == nullptr || record.position == -1) continue;
+    if (ordinal >= positional->max_total_count()) throw too_many_positional_options_error();
+    record.option_key = positional->name_for_position(ordinal++);
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+// tokens[next] onwards is what a parser still sees. Parsers consume by
+// advancing `next`, so taking a token costs O(1) however long the list is;
+// compact() erases the consumed prefix in one step, for when the vector
+// itself must hold only the rest (a custom style parser is called, run()
+// ends or throws, a public parser returns).
+struct cmdline::token_cursor {
+  std::vector<std::string>& tokens;
+  std::size_t next;
+
+  bool empty() const { return next == tokens.size(); }
+  std::size_t size() const { return tokens.size() - next; }
+  std::string& front() const { return tokens[next]; }
+  std::string take() { return std::move(tokens[next++]); }
+  void compact() {
+    tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(next));
+    next = 0;
+  }
+};
+
+cmdline::cmdline(const std::vector<std::string>& tokens) { init(tokens); }
+
+cmdline::cmdline(std::vector<std::string>&& tokens) { init(std::move(tokens)); }
+
+cmdline::cmdline(int argc, const char* const* argv) { init(tokens_after_program_name(argc, argv)); }
+
+void cmdline::init(std::vector<std::string> tokens) {
+  arguments = std::move(tokens);
+  style_flags = style_bits::common_style;
+  unregistered_allowed = false;
+  declared_options = nullptr;
+  positional_names = nullptr;
+}
+
+void cmdline::style(int style) {
+  const int chosen = style == 0 ? static_cast<int>(style_bits::common_style) : style;
+  check_style(chosen);
+  style_flags = chosen;
+}
+
+void cmdline::check_style(int style) const { check_style_rules(style); }
+
+void cmdline::allow_unregistered() { unregistered_allowed = true; }
+
+void cmdline::set_options_description(const options_description& description) {
+  declared_options = &description;
+}
+
+void cmdline::set_positional_options(const positional_options_description& positional) {
+  positional_names = &positional;
+}
+
+void cmdline::set_additional_parser(single_token_hook hook) { additional_hook = std::move(hook); }
+
+void cmdline::extra_style_parser(token_list_parser parser) {
+  custom_style_parser = std::move(parser);
+}
+
+std::vector<basic_option<char>> cmdline::run() {
+  const std::vector<bound_parser> parsers = build_parser_list();
+  token_cursor rest{arguments, 0};
+  record_list result;
+  result.reserve(rest.size());  // usually one record per token
+  try {
+    while (!rest.empty()) parse_first_token(parsers, rest, result);
+  } catch (...) {
+    rest.compact();
+    throw;
+  }
+  rest.compact();
+  number_and_name_positionals(result, positional_names);
+  return result;
+}
+
+// The style is read here, once: the list stays as built for the whole run.
+std::vector<cmdline::bound_parser> cmdline::build_parser_list() {
+  std::vector<bound_parser> parsers;
+  const auto bind_member = [this](cursor_parser parser) {
+    return [this, parser](token_cursor& rest) { return (this->*parser)(rest); };
+  };
+  if (custom_style_parser) {
+    // The caller's parser works on the vector itself, so it must hold only
+    // the rest, with the current token first.
+    parsers.emplace_back([custom = custom_style_parser](token_cursor& rest) {
+      rest.compact();
+      return custom(rest.tokens);
+    });
+  }
+  if (additional_hook) parsers.emplace_back(bind_member(&cmdline::additional_parser_at));
+  if (has_bits(style_flags, style_bits::long_options)) {
+    parsers.emplace_back(bind_member(&cmdline::long_option_at));
+  }
+  if (has_bits(style_flags, style_bits::long_with_single_dash)) {
+    parsers.emplace_back(bind_member(&cmdline::disguised_long_option_at));
+  }
+  if (has_bits(style_flags, style_bits::short_options | style_bits::short_with_dash)) {
+    parsers.emplace_back(bind_member(&cmdline::short_option_at));
+  }
+  if (has_bits(style_flags, style_bits::short_options | style_bits::short_with_slash)) {
+    parsers.emplace_back(bind_member(&cmdline::dos_option_at));
+  }
+  parsers.emplace_back(bind_member(&cmdline::terminator_at));
+  return parsers;
+}
+
+// Offers the first remaining token to the parsers in order until one
+// consumes something; a token that none consumes becomes positional.
+// Records a parser returns without consuming are kept all the same.
+void cmdline::parse_first_token(const std::vector<bound_parser>& parsers, token_cursor& rest,
+                                record_list& result) {
+  for (const bound_parser& parser : parsers) {
+    const std::size_t remaining = rest.size();
+    record_list records = parser(rest);
+    if (!records.empty()) finish_records(records, rest, result);
+    if (rest.size() != remaining) return;
+  }
+  result.emplace_back().value_tokens.push_back(rest.take());
+}
+
+// Only the last record of a token may take the tokens that follow it.
+void cmdline::finish_records(record_list& records, token_cursor& rest, record_list& result) {
+  std::vector<std::string> no_tokens;
+  token_cursor nothing_follows{no_tokens, 0};
+  for (std::size_t index = 0; index + 1 < records.size(); ++index) {
+    finish_option_at(records[index], nothing_follows);
+  }
+  finish_option_at(records.back(), rest);
+  for (basic_option<char>& record : records) result.push_back(std::move(record));
+}
+
+void cmdline::finish_option(basic_option<char>& record, std::vector<std::string>& rest) {
+  token_cursor cursor{rest, 0};
+  finish_option_at(record, cursor);
+  cursor.compact();
+}
+
+void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
+  if (record.option_key.empty()) return;
+  const option_description* option = find_option(record.option_key, prefix_matching());
+  if (option == nullptr) {
+    if (!unregistered_allowed) throw unknown_option(record.option_key);
+    record.is_unregistered = true;
+    return;
+  }
+  record.option_key = option->key(record.option_key);
+  take_value_tokens(record, min_tokens_of(*option), max_tokens_of(*option), rest);
+}
+
+std::vector<basic_option<char>> cmdline::apply_to_front(std::vector<std::string>& tokens,
+                                                        cursor_parser parser) {
+  if (tokens.empty()) return {};
+  token_cursor rest{tokens, 0};
+  record_list records = (this->*parser)(rest);
+  rest.compact();
+  return records;
+}
+
+std::vector<basic_option<char>> cmdline::parse_long_option(std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::long_option_at);
+}
+
+std::vector<basic_option<char>> cmdline::parse_terminator(std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::terminator_at);
+}
+
+std::vector<basic_option<char>> cmdline::parse_short_option(std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::short_option_at);
+}
+
+std::vector<basic_option<char>> cmdline::parse_dos_option(std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::dos_option_at);
+}
+
+std::vector<basic_option<char>> cmdline::parse_disguised_long_option(
+    std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::disguised_long_option_at);
+}
+
+std::vector<basic_option<char>> cmdline::handle_additional_parser(
+    std::vector<std::string>& tokens) {
+  return apply_to_front(tokens, &cmdline::additional_parser_at);
+}
+
+//   "--name"        -> {"name"}
+//   "--name=v=w"    -> {"name", "v=w"}
+//   "--=v"          -> {"", "v"}
+//   "--name="       -> throws attached_value_empty for "name"
+std::vector<basic_option<char>> cmdline::long_option_at(token_cursor& rest) {
+  const std::string& token = rest.front();
+  if (token.size() < 3 || token[0] != '-' || token[1] != '-') return {};
+  const std::size_t equals = token.find('=');
+  if (equals == std::string::npos) {
+    basic_option<char> record = named_record(token.substr(2));
+    ++rest.next;
+    return single_record(std::move(record));
+  }
+  std::string name = token.substr(2, equals - 2);
+  if (equals + 1 == token.size()) {
+    throw invalid_command_line_syntax(name, invalid_command_line_syntax::attached_value_empty);
+  }
+  basic_option<char> record = named_record(std::move(name), token.substr(equals + 1));
+  ++rest.next;
+  return single_record(std::move(record));
+}
+
+std::vector<basic_option<char>> cmdline::terminator_at(token_cursor& rest) {
+  if (rest.front() != "--") return {};
+  ++rest.next;
+  record_list records;
+  records.reserve(rest.size());
+  while (!rest.empty()) records.push_back(positional_record(rest.take()));
+  return records;
+}
+
+// Splits off one switch per character while the current name is a declared
+// option taking no value and grouping is on; the first other character ends
+// the group and the rest of the token becomes its attached value.
+//   "-a"     -> {"-a"}
+//   "-ofile" -> {"-o", "file"}
+//   "-abo=1" -> {"-a"}, {"-b"}, {"-o", "=1"}   (grouping, -a and -b switches)
+std::vector<basic_option<char>> cmdline::short_option_at(token_cursor& rest) {
+  const std::string& token = rest.front();
+  if (token.size() < 2 || token[0] != '-' || token[1] == '-') return {};
+  const bool grouping = has_bits(style_flags, style_bits::short_grouping);
+  record_list records;
+  std::string name = token.substr(0, 2);
+  std::size_t attached = 2;  // where the attached text starts in `token`
+  for (;;) {
+    const option_description* option = find_option(name, false);
+    const bool more_text = attached < token.size();
+    if (option == nullptr || !grouping || !more_text || max_tokens_of(*option) != 0) break;
+    records.push_back(named_record(std::move(name)));
+    name = std::string{'-', token[attached++]};
+  }
+  records.push_back(named_record(std::move(name), token.substr(attached)));
+  ++rest.next;
+  return records;
+}
+
+//   "/o"     -> {"-o"}
+//   "/ofile" -> {"-o", "file"}
+std::vector<basic_option<char>> cmdline::dos_option_at(token_cursor& rest) {
+  const std::string& token = rest.front();
+  if (token.size() < 2 || token[0] != '/') return {};
+  basic_option<char> record = named_record(std::string{'-', token[1]}, token.substr(2));
+  ++rest.next;
+  return single_record(std::move(record));
+}
+
+// Takes a token only when the text after its dash (or slash) up to the first
+// `=` names a declared option; the token is then rewritten in place to the
+// two-dash form and read as a long option.
+//   "-verbose=2" -> "--verbose=2" -> {"verbose", "2"}
+//   "/verbose"   -> "--verbose"   -> {"verbose"}   (with short_with_slash)
+std::vector<basic_option<char>> cmdline::disguised_long_option_at(token_cursor& rest) {
+  std::string& token = rest.front();
+  const bool slash_allowed = has_bits(style_flags, style_bits::short_with_slash);
+  const bool dash_form = token.size() >= 2 && token[0] == '-' && token[1] != '-';
+  const bool slash_form = token.size() >= 2 && token[0] == '/' && slash_allowed;
+  if (!dash_form && !slash_form) return {};
+  const std::size_t equals = token.find('=');
+  const std::size_t name_length = equals == std::string::npos ? std::string::npos : equals - 1;
+  if (find_option(token.substr(1, name_length), prefix_matching()) == nullptr) return {};
+  token.insert(0, 1, '-');
+  if (token[1] == '/') token[1] = '-';
+  return long_option_at(rest);
+}
+
+// A hook may claim any token; an empty name declines it. The value is kept
+// as the record's one token even when empty.
+std::vector<basic_option<char>> cmdline::additional_parser_at(token_cursor& rest) {
+  std::pair<std::string, std::string> claimed = additional_hook(rest.front());
+  if (claimed.first.empty()) return {};
+  basic_option<char> record;
+  record.option_key = std::move(claimed.first);
+  record.value_tokens.push_back(std::move(claimed.second));
+  ++rest.next;
+  return single_record(std::move(record));
+}
+
+// Without a description every name is unknown.
+const option_description* cmdline::find_option(const std::string& name, bool prefix_allowed) const {
+  if (declared_options == nullptr) return nullptr;
+  return declared_options->find_nothrow(name, prefix_allowed);
+}
+
+bool cmdline::prefix_matching() const {
+  return has_bits(style_flags, style_bits::name_prefix_matching);
+}
+
+}  // namespace detail
+
+basic_parsed_options<char> parse_command_line(int argc, const char* const argv[],
+                                              const options_description& description, int style,
+                                              single_token_hook extra_parser) {
+  return command_line_parser(argc, argv)
+      .options(description)
+      .style(style)
+      .extra_parser(std::move(extra_parser))
+      .run();
+}
+
+command_line_parser::command_line_parser(int argc, const char* const argv[])
+    : tokens(tokens_after_program_name(argc, argv)) {}
+
+command_line_parser::command_line_parser(const std::vector<std::string>& arguments)
+    : tokens(arguments) {}
+
+command_line_parser& command_line_parser::options(const options_description& description) {
+  declared_options = &description;
+  return *this;
+}
+
+command_line_parser& command_line_parser::positional(
+    const positional_options_description& positional) {
+  positional_names = &positional;
+  return *this;
+}
+
+command_line_parser& command_line_parser::style(int style) {
+  check_style_rules(style == 0 ? static_cast<int>(style_bits::common_style) : style);
+  style_flags = style;
+  return *this;
+}
+
+command_line_parser& command_line_parser::allow_unregistered() {
+  unregistered_allowed = true;
+  return *this;
+}
+
+command_line_parser& command_line_parser::extra_parser(single_token_hook hook) {
+  additional_hook = std::move(hook);
+  return *this;
+}
+
+command_line_parser& command_line_parser::extra_style_parser(token_list_parser parser) {
+  custom_style_parser = std::move(parser);
+  return *this;
+}
+
+// The tokens move into the engine and from there into the records, so they
+// are never copied again; like the engine's own run(), a second call finds no
+// tokens left and returns an empty result.
+basic_parsed_options<char> command_line_parser::run() {
+  detail::cmdline engine(std::move(tokens));
+  tokens.clear();
+  engine.style(style_flags);
+  if (unregistered_allowed) engine.allow_unregistered();
+  if (declared_options != nullptr) engine.set_options_description(*declared_options);
+  if (positional_names != nullptr) engine.set_positional_options(*positional_names);
+  engine.set_additional_parser(additional_hook);
+  engine.extra_style_parser(custom_style_parser);
+  basic_parsed_options<char> result(declared_options);
+  result.records = engine.run();
+  return result;
+}
+
+namespace {
+
+std::vector<std::string> utf8_tokens(const std::vector<std::wstring>& wide_tokens) {
+  std::vector<std::string> tokens;
+  tokens.reserve(wide_tokens.size());
+  for (const std::wstring& token : wide_tokens) tokens.push_back(to_utf8(token));
+  return tokens;
+}
+
+}  // namespace
+
+wcommand_line_parser::wcommand_line_parser(int argc, const wchar_t* const argv[])
+    : narrow_parser(utf8_tokens(tokens_after_program_name(argc, argv))) {}
+
+wcommand_line_parser::wcommand_line_parser(const std::vector<std::wstring>& arguments)
+    : narrow_parser(utf8_tokens(arguments)) {}
+
+wcommand_line_parser& wcommand_line_parser::options(const options_description& description) {
+  narrow_parser.options(description);
+  return *this;
+}
+
+wcommand_line_parser& wcommand_line_parser::positional(
+    const positional_options_description& positional) {
+  narrow_parser.positional(positional);
+  return *this;
+}
+
+wcommand_line_parser& wcommand_line_parser::style(int style) {
+  narrow_parser.style(style);
+  return *this;
+}
+
+wcommand_line_parser& wcommand_line_parser::allow_unregistered() {
+  narrow_parser.allow_unregistered();
+  return *this;
+}
+
+wcommand_line_parser& wcommand_line_parser::extra_parser(single_token_hook hook) {
+  narrow_parser.extra_parser(std::move(hook));
+  return *this;
+}
+
+wcommand_line_parser& wcommand_line_parser::extra_style_parser(token_list_parser parser) {
+  narrow_parser.extra_style_parser(std::move(parser));
+  return *this;
+}
+
+basic_parsed_options<wchar_t> wcommand_line_parser::run() {
+  return basic_parsed_options<wchar_t>(narrow_parser.run());
+}
+
+}  // namespace zorvat::argvane
