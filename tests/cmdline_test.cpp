@@ -17,6 +17,10 @@
 #include "zorvat/argvane/positional_options.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
+#include "support/expect_error.hpp"
+
+using argvane_test::expect_error;
+
 namespace zorvat::argvane {
 namespace {
 
@@ -91,18 +95,6 @@ cmdline sample_engine(const token_list& tokens, int style_bits = 0) {
   engine.style(style_bits);
   engine.set_options_description(sample_options());
   return engine;
-}
-
-// Runs `action` and checks that it throws exactly `type` with message `what`.
-template <class action_t>
-void expect_error(action_t action, const std::type_info& type, const std::string& what) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown, expected " << what;
-  } catch (const std::exception& thrown) {
-    EXPECT_EQ(typeid(thrown), type) << typeid(thrown).name();
-    EXPECT_EQ(thrown.what(), what);
-  }
 }
 
 constexpr int common = style::common_style;

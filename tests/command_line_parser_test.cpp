@@ -15,6 +15,10 @@
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
+#include "support/expect_error.hpp"
+
+using argvane_test::expect_error;
+
 namespace zorvat::argvane {
 namespace {
 
@@ -57,17 +61,6 @@ std::vector<std::basic_string<charT>> describe(const std::vector<basic_option<ch
 }
 
 using texts = std::vector<std::string>;
-
-template <class action_t>
-void expect_error(action_t action, const std::type_info& type, const std::string& what) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown, expected " << what;
-  } catch (const std::exception& thrown) {
-    EXPECT_EQ(typeid(thrown), type) << typeid(thrown).name();
-    EXPECT_EQ(thrown.what(), what);
-  }
-}
 
 TEST(command_line_parser_test, parse_command_line_reads_argv_after_the_program_name) {
   const options_description options = sample_options();

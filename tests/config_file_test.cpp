@@ -19,11 +19,14 @@
 #include "zorvat/argvane.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 
+#include "support/records.hpp"
+
 namespace zorvat::argvane {
 namespace {
 
-using token_list = std::vector<std::string>;
-using record_list = std::vector<std::pair<std::string, token_list>>;
+using argvane_test::record_list;
+using argvane_test::records_of;
+using argvane_test::token_list;
 
 // The declarations of most tests: two exact names and one wildcard.
 options_description declared_options() {
@@ -31,18 +34,6 @@ options_description declared_options() {
   declared.add_options()("name", new untyped_value())("a.b", new untyped_value())(
       "plugin.*", new untyped_value());
   return declared;
-}
-
-// Key and tokens of every record; also checks the fields the file parser
-// never sets.
-record_list records_of(const parsed_options& parsed) {
-  record_list records;
-  for (const option& record : parsed.records) {
-    EXPECT_EQ(record.position, -1) << record.option_key;
-    EXPECT_FALSE(record.is_unregistered) << record.option_key;
-    records.emplace_back(record.option_key, record.value_tokens);
-  }
-  return records;
 }
 
 // What a parse gave: its records, or the class and the whole what() of the

@@ -17,12 +17,15 @@
 
 #include "zorvat/argvane.hpp"
 
+#include "support/records.hpp"
+
 extern "C" char** environ;
 
 namespace zorvat::argvane {
 namespace {
 
-using record_list = std::vector<std::pair<std::string, std::vector<std::string>>>;
+using argvane_test::record_list;
+using argvane_test::records_of;
 using name_mapper = function1<std::string, std::string>;
 
 const std::string test_prefix = "ARGVANE_ENVIRONMENT_TEST_";
@@ -53,16 +56,6 @@ class scoped_environ {
  private:
   char** saved_environ;
 };
-
-record_list records_of(const parsed_options& parsed) {
-  record_list records;
-  for (const option& record : parsed.records) {
-    EXPECT_EQ(record.position, -1) << record.option_key;
-    EXPECT_FALSE(record.is_unregistered) << record.option_key;
-    records.emplace_back(record.option_key, record.value_tokens);
-  }
-  return records;
-}
 
 // The variable names of the environment, in the order of `environ`.
 std::vector<std::string> environment_names() {

@@ -13,6 +13,10 @@
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
+#include "support/expect_error.hpp"
+
+using argvane_test::expect_error;
+
 namespace po = zorvat::argvane;
 
 namespace shapes {
@@ -57,17 +61,6 @@ std::ostream& operator<<(std::ostream& out, const broken&) {
 }  // namespace shapes
 
 namespace {
-
-template <class Exception, class Action>
-void expect_error(Action action, const std::string& text) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown, expected: " << text;
-  } catch (const Exception& caught) {
-    EXPECT_EQ(typeid(caught), typeid(Exception));
-    EXPECT_EQ(caught.what(), text);
-  }
-}
 
 class typed_value_test : public ::testing::Test {
  protected:

@@ -9,20 +9,13 @@
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
+#include "support/expect_error.hpp"
+
+using argvane_test::expect_error;
+
 namespace po = zorvat::argvane;
 
 namespace {
-
-template <class Exception, class Action>
-void expect_error(Action action, const std::string& text) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown, expected: " << text;
-  } catch (const Exception& caught) {
-    EXPECT_EQ(typeid(caught), typeid(Exception));
-    EXPECT_EQ(caught.what(), text);
-  }
-}
 
 // ASCII text as a wide string.
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }

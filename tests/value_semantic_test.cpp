@@ -12,6 +12,10 @@
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
+#include "support/expect_error.hpp"
+
+using argvane_test::expect_error;
+
 namespace po = zorvat::argvane;
 
 namespace {
@@ -87,17 +91,6 @@ class recording_semantic : public po::value_semantic_codecvt_helper<charT> {
     received.push_back(new_tokens);
   }
 };
-
-template <class Exception, class Action>
-void expect_error(Action action, const std::string& text) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown, expected: " << text;
-  } catch (const Exception& caught) {
-    EXPECT_EQ(typeid(caught), typeid(Exception));
-    EXPECT_EQ(caught.what(), text);
-  }
-}
 
 }  // namespace
 
