@@ -1,0 +1,232 @@
+// Fuzzes the command-line engine, then store() and notify() of its records.
+// Input layout (little-endian):
+//   byte 0      flags: 1 positional description, 2 unknown options kept,
+//               4 single-token hook, 8 custom style parser, 16 argc/argv
+//               constructor, 32 style from four bytes (any int)
+//   style       four bytes (flag 32), else two bytes masked to 0..4095
+//               (0 selects the common style)
+//   2 bytes     which of the declarations below exist, one bit each
+//   1 byte      number of positional entries n (mod 4), then n pairs of
+//               bytes: name index, count (mod 6, minus 2; -1 is unlimited)
+//   the rest    the tokens, split at NUL bytes
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_support.hpp"
+#include "zorvat/argvane.hpp"
+
+namespace po = zorvat::argvane;
+using argvane_fuzz::check;
+using argvane_fuzz::documented_outcome;
+
+namespace {
+
+using semantic_pointer = const po::value_semantic*;
+
+struct declaration {
+  const char* name;
+  semantic_pointer (*make_semantic)();
+};
+
+// Each declaration is present when its bit of the input's mask is set.
+// "verb"/"verbose", "help"/"help-me" and "o"/"-o" collide under prefix
+// matching; "D*", "plugin.*" and "*" are wildcards.
+const declaration declarations[] = {
+    {"help,h", []() -> semantic_pointer { return new po::untyped_value(true); }},
+    {"verbose,v", []() -> semantic_pointer { return po::bool_switch(); }},
+    {"verb", []() -> semantic_pointer { return new po::untyped_value(); }},
+    {"output,o", []() -> semantic_pointer { return new po::untyped_value(); }},
+    {"level,l", []() -> semantic_pointer { return po::value<int>()->set_default(1); }},
+    {"include,I",
+     []() -> semantic_pointer {
+       return po::value<std::vector<std::string>>()->set_composing()->set_many_tokens();
+     }},
+    {",a", []() -> semantic_pointer { return new po::untyped_value(true); }},
+    {",b", []() -> semantic_pointer { return po::bool_switch(); }},
+    {",x", []() -> semantic_pointer { return po::value<std::string>(); }},
+    {"D*", []() -> semantic_pointer { return new po::untyped_value(); }},
+    {"plugin.*", []() -> semantic_pointer { return po::value<std::string>()->set_default("d"); }},
+    {"help-me", []() -> semantic_pointer { return new po::untyped_value(true); }},
+    {"o", []() -> semantic_pointer { return po::value<double>(); }},
+    {"count,c", []() -> semantic_pointer { return po::value<unsigned>(); }},
+    {"many",
+     []() -> semantic_pointer {
+       return po::value<std::vector<int>>()->set_many_tokens()->set_no_tokens();
+     }},
+    {"*", []() -> semantic_pointer { return new po::untyped_value(); }},
+};
+
+const char* const positional_names[] = {"include", "output", "level", "undeclared", "Dpos", ""};
+
+po::positional_options_description make_positional(argvane_fuzz::byte_reader& input) {
+  po::positional_options_description positional;
+  const int entries = input.small(0, 3);
+  for (int entry = 0; entry < entries; ++entry) {
+    const char* name = positional_names[input.byte() % std::size(positional_names)];
+    positional.add(name, input.small(-2, 3));
+  }
+  return positional;
+}
+
+// "+value" -> ("include", value); "@name" -> (name, ""); else declined.
+std::pair<std::string, std::string> fuzz_hook(const std::string& token) {
+  if (!token.empty() && token[0] == '+') return {"include", token.substr(1)};
+  if (!token.empty() && token[0] == '@') return {token.substr(1), ""};
+  return {};
+}
+
+// "%key=a,b,c" -> one record key with the tokens a, b, c, consuming the
+// token; "%%" -> a record for "help" without consuming anything.
+std::vector<po::option> fuzz_style_parser(std::vector<std::string>& tokens) {
+  if (tokens.empty() || tokens[0].empty() || tokens[0][0] != '%') return {};
+  po::option record;
+  if (tokens[0] == "%%") {
+    record.option_key = "help";
+    return {record};
+  }
+  const std::string body = tokens[0].substr(1);
+  const std::size_t equals = body.find('=');
+  record.option_key = body.substr(0, equals);
+  if (equals != std::string::npos) {
+    std::size_t start = equals + 1;
+    for (;;) {
+      const std::size_t comma = body.find(',', start);
+      record.value_tokens.push_back(body.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  tokens.erase(tokens.begin());
+  return {record};
+}
+
+// Positional records are numbered 0, 1, 2, ... in order and, with a
+// positional description, named by it; no record is unregistered unless
+// that was allowed. Without the custom style parser, which may return an
+// unnamed record with several tokens, each positional record holds one token.
+void check_records(const std::vector<po::option>& records, bool unregistered_allowed,
+                   bool custom_records, const po::positional_options_description* positional) {
+  int next_position = 0;
+  for (const po::option& record : records) {
+    check(unregistered_allowed || !record.is_unregistered, "unregistered record not allowed");
+    if (record.position == -1) continue;
+    check(record.position == next_position++, "positions are consecutive");
+    check(custom_records || record.value_tokens.size() == 1,
+          "a positional record holds its one token");
+    if (positional != nullptr) {
+      check(record.option_key ==
+                positional->name_for_position(static_cast<unsigned>(record.position)),
+            "positional record named by the description");
+    } else {
+      check(record.option_key.empty(), "positional record without description stays unnamed");
+    }
+  }
+}
+
+// The indices of "verbose,v", "level,l" and "include,I" above.
+constexpr unsigned verbose_bit = 1;
+constexpr unsigned level_bit = 4;
+constexpr unsigned include_bit = 5;
+
+// After a successful store every named record has an entry, a declared
+// "level" holds an int (given, or its default), and declared options hold
+// the types their semantics make.
+void check_stored(const std::vector<po::option>& records, unsigned declared_mask,
+                  const po::variables_map& map) {
+  const auto declared = [declared_mask](unsigned bit) { return (declared_mask >> bit & 1u) != 0; };
+  for (const po::option& record : records) {
+    check(record.option_key.empty() || map.count(record.option_key) == 1,
+          "every named record has an entry");
+  }
+  if (declared(level_bit)) {
+    check(map.count("level") == 1, "a declared level is given or defaulted");
+    (void)map["level"].as<int>();
+  }
+  if (declared(include_bit) && map.count("include") == 1) {
+    (void)map["include"].as<std::vector<std::string>>();
+  }
+  if (declared(verbose_bit) && map.count("verbose") == 1) (void)map["verbose"].as<bool>();
+}
+
+// Stores the records narrow and, through the wide result, as UTF-8; then
+// notifies. Failed stores are followed by notify all the same.
+void store_and_notify(const std::vector<po::option>& records,
+                      const po::options_description& description, unsigned declared_mask) {
+  po::parsed_options parsed(&description);
+  parsed.records = records;
+  po::variables_map narrow_map;
+  if (documented_outcome([&] { po::store(parsed, narrow_map); })) {
+    check_stored(records, declared_mask, narrow_map);
+  }
+  documented_outcome([&] { po::notify(narrow_map); });
+  documented_outcome([&] {
+    const po::wparsed_options wide(parsed);
+    po::variables_map wide_map;
+    documented_outcome([&] { po::store(wide, wide_map); });
+    po::notify(wide_map);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  argvane_fuzz::byte_reader input(data, size);
+  const unsigned flags = input.byte();
+  const bool use_positional = (flags & 1u) != 0;
+  const bool unregistered_allowed = (flags & 2u) != 0;
+  const bool use_hook = (flags & 4u) != 0;
+  const bool use_style_parser = (flags & 8u) != 0;
+  const bool from_argv = (flags & 16u) != 0;
+  const int style = (flags & 32u) != 0
+                        ? static_cast<int>(static_cast<std::uint32_t>(input.bytes(4)))
+                        : static_cast<int>(input.bytes(2) & 0xFFFu);
+  const auto declared_mask = static_cast<unsigned>(input.bytes(2));
+  const po::positional_options_description positional = make_positional(input);
+  const std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
+
+  po::options_description description("fuzz");
+  for (std::size_t index = 0; index < std::size(declarations); ++index) {
+    if ((declared_mask >> index & 1u) == 0) continue;
+    description.add_options()(declarations[index].name, declarations[index].make_semantic());
+  }
+
+  std::vector<const char*> argv{"program"};
+  for (const std::string& token : tokens) argv.push_back(token.c_str());
+  argv.push_back(nullptr);
+  po::detail::cmdline engine =
+      from_argv ? po::detail::cmdline(static_cast<int>(argv.size() - 1), argv.data())
+                : po::detail::cmdline(tokens);
+  if (from_argv) {
+    // A token with a NUL byte is cut there by the C string.
+    std::vector<std::string> expected;
+    for (const std::string& token : tokens) expected.push_back(argvane_fuzz::up_to_nul(token));
+    check(engine.remaining_arguments() == expected, "argv tokens are taken in order");
+  } else {
+    check(engine.remaining_arguments() == tokens, "token list is taken in order");
+  }
+  documented_outcome([&] { engine.style(style); });
+  engine.set_options_description(description);
+  if (use_positional) engine.set_positional_options(positional);
+  if (unregistered_allowed) engine.allow_unregistered();
+  if (use_hook) engine.set_additional_parser(fuzz_hook);
+  if (use_style_parser) engine.extra_style_parser(fuzz_style_parser);
+
+  std::vector<po::option> records;
+  const std::size_t token_count = engine.remaining_arguments().size();
+  if (documented_outcome([&] { records = engine.run(); })) {
+    check(engine.remaining_arguments().empty(), "a successful run consumes every token");
+    check_records(records, unregistered_allowed, use_style_parser,
+                  use_positional ? &positional : nullptr);
+    store_and_notify(records, description, declared_mask);
+    std::vector<po::option> again;
+    check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
+          "a second run finds nothing left");
+  } else {
+    check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
+    documented_outcome([&] { records = engine.run(); });
+  }
+  return 0;
+}

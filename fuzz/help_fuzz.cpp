@@ -1,0 +1,174 @@
+// Fuzzes the help formatter with arbitrary option names, help texts and line
+// lengths, in a collection with an optional group.
+// Input layout:
+//   byte 0    flags: 1 a group is added, 2 the main collection has a caption
+//   line      the main line length: one byte, or 255 followed by four bytes
+//   line      the group's line length, the same way
+//   text      the main caption, then the group's caption (each up to a NUL)
+//   options   until the input ends (at most 12): a kind byte, the name and
+//             the help text (each up to a NUL). Kind bits 0-2 choose the value
+//             semantic, bit 7 puts the option into the group.
+// Properties: printing ends; the output consists of the caption, the main
+// collection's own options and then exactly the group's own print; wrapping
+// loses no character (only blanks are added, and spaces and tabs removed);
+// and when the name column W is narrower than the reduced line length L, no
+// line of a section is longer than L.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.hpp"
+#include "zorvat/argvane.hpp"
+
+namespace po = zorvat::argvane;
+using argvane_fuzz::check;
+using argvane_fuzz::documented_outcome;
+
+namespace {
+
+unsigned line_length(argvane_fuzz::byte_reader& input) {
+  const unsigned first = input.byte();
+  return first == 255 ? static_cast<unsigned>(input.bytes(4)) : first;
+}
+
+// Adds one option of the kind `kind` (bits 0-2) with the given texts.
+void add_option(po::options_description& collection, unsigned kind, const std::string& name,
+                const std::string& help) {
+  auto adder = collection.add_options();
+  switch (kind & 7u) {
+    case 0:
+      adder(name.c_str(), help.c_str());
+      break;
+    case 1:
+      adder(name.c_str(), new po::untyped_value(), help.c_str());
+      break;
+    case 2:
+      adder(name.c_str(), po::value<int>()->set_default(42), help.c_str());
+      break;
+    case 3:
+      adder(name.c_str(), po::value<std::string>()->set_default(name), help.c_str());
+      break;
+    case 4:
+      adder(name.c_str(), po::bool_switch(), help.c_str());
+      break;
+    case 5:
+      adder(name.c_str(), po::value<std::vector<std::string>>()->set_many_tokens(), help.c_str());
+      break;
+    case 6:
+      adder(name.c_str(), new po::untyped_value());
+      break;
+    default:
+      adder(name.c_str(), po::value<std::string>()->set_default(""), help.c_str());
+      break;
+  }
+}
+
+std::string name_column_text(const po::option_description& option) {
+  return "  " + option.format_name() + " " + option.format_parameter();
+}
+
+// W: one more than the widest name column text, and at least 24.
+std::size_t name_column_width(const po::options_description& collection) {
+  std::size_t widest = 23;
+  for (const auto& option : collection.options()) {
+    widest = std::max(widest, name_column_text(*option).size());
+  }
+  return widest + 1;
+}
+
+// L: the line length less one when it is larger than one.
+std::size_t reduced_line_length(unsigned length) { return length > 1 ? length - 1 : length; }
+
+std::string without_blanks(const std::string& text) {
+  std::string kept;
+  for (char character : text) {
+    if (character != ' ' && character != '\t' && character != '\n') kept.push_back(character);
+  }
+  return kept;
+}
+
+void check_line_lengths(const std::string& section, std::size_t name_width, std::size_t reduced) {
+  if (name_width >= reduced) return;
+  std::size_t start = 0;
+  while (start < section.size()) {
+    std::size_t end = section.find('\n', start);
+    if (end == std::string::npos) end = section.size();
+    check(end - start <= reduced, "no line is longer than the reduced line length");
+    start = end + 1;
+  }
+}
+
+// The characters a section must show, blanks aside: each option's name column
+// text and help text, in order.
+std::string expected_text(const std::vector<const po::option_description*>& own) {
+  std::string text;
+  for (const po::option_description* option : own) {
+    text += name_column_text(*option) + option->description();
+  }
+  return without_blanks(text);
+}
+
+std::string print(const po::options_description& collection) {
+  std::ostringstream out;
+  out << collection;
+  return out.str();
+}
+
+std::string caption_line(const std::string& caption) {
+  return caption.empty() ? std::string() : caption + ":\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  argvane_fuzz::byte_reader input(data, size);
+  const unsigned flags = input.byte();
+  const bool with_group = (flags & 1u) != 0;
+  const unsigned main_length = line_length(input);
+  const unsigned group_length = line_length(input);
+  const std::string main_caption = (flags & 2u) != 0 ? input.text() : std::string();
+  const std::string group_caption = input.text();
+
+  po::options_description main_collection(main_caption, main_length);
+  po::options_description group(group_caption, group_length);
+  std::vector<const po::option_description*> main_own;
+  for (int count = 0; count < 12 && !input.at_end(); ++count) {
+    const unsigned kind = input.byte();
+    const std::string name = input.text();
+    const std::string help = input.text();
+    po::options_description& target = with_group && (kind & 0x80u) != 0 ? group : main_collection;
+    add_option(target, kind, name, help);
+    if (&target == &main_collection) main_own.push_back(target.options().back().get());
+  }
+  if (with_group) main_collection.add(group);
+
+  std::string printed;
+  if (!documented_outcome([&] { printed = print(main_collection); })) return 0;
+
+  const std::string prefix = caption_line(main_caption);
+  check(printed.compare(0, prefix.size(), prefix) == 0, "output starts with the caption");
+  std::string suffix;
+  if (with_group) {
+    suffix = "\n" + print(group);
+    check(printed.size() >= prefix.size() + suffix.size() &&
+              printed.compare(printed.size() - suffix.size(), suffix.size(), suffix) == 0,
+          "the group's section is the group's own print");
+    const std::string group_caption_line = caption_line(group_caption);
+    const std::string group_section = suffix.substr(1 + group_caption_line.size());
+    check_line_lengths(group_section, name_column_width(group), reduced_line_length(group_length));
+    std::vector<const po::option_description*> group_own;
+    for (const auto& option : group.options()) group_own.push_back(option.get());
+    check(without_blanks(group_section) == expected_text(group_own),
+          "the group's section keeps every character");
+  }
+  const std::string own_section =
+      printed.substr(prefix.size(), printed.size() - prefix.size() - suffix.size());
+  check_line_lengths(own_section, name_column_width(main_collection),
+                     reduced_line_length(main_length));
+  check(without_blanks(own_section) == expected_text(main_own),
+        "the main section keeps every character");
+  return 0;
+}

@@ -1,0 +1,180 @@
+// Many threads at once: the first uses of the library's function-local
+// statics, parsing against one shared description, conversions through the
+// shared UTF-8 facet, and help printed from one collection. Every thread
+// waits at a start line until all are ready, so the first uses overlap.
+// Run under ThreadSanitizer (preset tsan) to find data races.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zorvat/argvane.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+constexpr int thread_count = 16;
+
+// Runs body(index) on thread_count threads that all start together.
+void run_together(const std::function<void(int)>& body) {
+  std::atomic<int> waiting{thread_count};
+  std::vector<std::thread> threads;
+  threads.reserve(thread_count);
+  for (int index = 0; index < thread_count; ++index) {
+    threads.emplace_back([&, index] {
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      body(index);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+// This test must be the first of its program to touch the three statics;
+// ctest runs every test in a process of its own, so it is.
+TEST(threads_test, function_local_statics_are_created_once_when_first_used_together) {
+  std::vector<const variable_value*> empty_values(thread_count);
+  std::vector<const std::string*> narrow_empties(thread_count);
+  std::vector<const std::wstring*> wide_empties(thread_count);
+  std::vector<int> switches_true(thread_count, 0);
+  run_together([&](int index) {
+    const variables_map map;
+    empty_values[index] = &map["never declared"];
+
+    any narrow_holder;
+    validate(narrow_holder, std::vector<std::string>{}, static_cast<bool*>(nullptr), 0);
+    any wide_holder;
+    validate(wide_holder, std::vector<std::wstring>{}, static_cast<bool*>(nullptr), 0);
+    switches_true[index] = std::any_cast<bool>(narrow_holder) && std::any_cast<bool>(wide_holder);
+
+    narrow_empties[index] = &validators::get_single_string(std::vector<std::string>{}, true);
+    wide_empties[index] = &validators::get_single_string(std::vector<std::wstring>{}, true);
+  });
+  for (int index = 0; index < thread_count; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(empty_values[index], empty_values[0]);
+    EXPECT_TRUE(empty_values[index]->is_empty());
+    EXPECT_FALSE(empty_values[index]->is_defaulted());
+    EXPECT_EQ(narrow_empties[index], narrow_empties[0]);
+    EXPECT_TRUE(narrow_empties[index]->empty());
+    EXPECT_EQ(wide_empties[index], wide_empties[0]);
+    EXPECT_TRUE(wide_empties[index]->empty());
+    EXPECT_TRUE(switches_true[index]);
+  }
+}
+
+// What one thread read from its own command line and configuration text.
+struct parse_outcome {
+  int level = 0;
+  bool verbose = false;
+  std::vector<std::string> inputs;
+  std::string colour;
+  std::string error_text;
+};
+
+TEST(threads_test, threads_parse_against_one_shared_description) {
+  options_description shared("shared");
+  shared.add_options()                                               //
+      ("verbose,v", bool_switch())                                   //
+      ("level,l", value<int>()->set_default(1))                      //
+      ("input", value<std::vector<std::string>>()->set_composing())  //
+      ("colour", value<std::string>()->set_default("grey"))          //
+      ("plugin.*", new untyped_value());
+  positional_options_description positional;
+  positional.add("input", -1);
+
+  std::vector<parse_outcome> outcomes(thread_count);
+  run_together([&](int index) {
+    parse_outcome& outcome = outcomes[index];
+    const std::string number = std::to_string(index);
+    std::vector<std::string> tokens{"--level=" + number, "in" + number, "--input", "more" + number};
+    if (index % 2 == 0) tokens.push_back("-v");
+    if (index % 3 == 0) tokens.push_back("--no-such-option");
+    try {
+      variables_map map;
+      store(command_line_parser(tokens).options(shared).positional(positional).run(), map);
+      std::istringstream config("colour = c" + number + "\ninput = cfg\n[plugin]\nname = p\n");
+      store(parse_config_file(config, shared), map);
+      notify(map);
+      outcome.level = map["level"].as<int>();
+      outcome.verbose = map["verbose"].as<bool>();
+      outcome.inputs = map["input"].as<std::vector<std::string>>();
+      outcome.colour = map["colour"].as<std::string>();
+    } catch (const error& failure) {
+      outcome.error_text = failure.what();
+    }
+  });
+  for (int index = 0; index < thread_count; ++index) {
+    SCOPED_TRACE(index);
+    const parse_outcome& outcome = outcomes[index];
+    const std::string number = std::to_string(index);
+    if (index % 3 == 0) {
+      EXPECT_EQ(outcome.error_text, "unknown option no-such-option");
+      continue;
+    }
+    EXPECT_EQ(outcome.error_text, "");
+    EXPECT_EQ(outcome.level, index);
+    EXPECT_EQ(outcome.verbose, index % 2 == 0);
+    EXPECT_EQ(outcome.inputs, (std::vector<std::string>{"in" + number, "more" + number, "cfg"}));
+    EXPECT_EQ(outcome.colour, "c" + number);
+  }
+}
+
+TEST(threads_test, threads_convert_through_the_shared_utf8_facet) {
+  std::vector<int> mismatches(thread_count, 0);
+  run_together([&](int index) {
+    for (int round = 0; round < 200; ++round) {
+      // Characters of one to six bytes, different in every thread and round.
+      const std::wstring text{static_cast<wchar_t>(0x41 + index), static_cast<wchar_t>(0xE9),
+                              static_cast<wchar_t>(0x20AC + round),
+                              static_cast<wchar_t>(0x10000 + index * 1000 + round),
+                              static_cast<wchar_t>(0x7FFFFFFF - round)};
+      const std::string utf8 = to_utf8(text);
+      if (from_utf8(utf8) != text || utf8.size() != 1 + 2 + 3 + 4 + 6) ++mismatches[index];
+    }
+    try {
+      (void)from_utf8("\xC3");
+      ++mismatches[index];
+    } catch (const std::logic_error&) {
+    }
+  });
+  for (int index = 0; index < thread_count; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(mismatches[index], 0);
+  }
+}
+
+TEST(threads_test, threads_print_one_collection_to_their_own_streams) {
+  options_description help("Allowed options", 50);
+  help.add_options()("help,h", "produce help message")(
+      "include-path,I", new untyped_value(),
+      "directories searched for included files, in the order in which they are given")(
+      "mode", value<std::string>()->set_default("fast"),
+      "one of:\nfast: \tquick run\nslow: \tfull run");
+  options_description advanced("Advanced");
+  advanced.add_options()("threads,j", value<int>(), "number of worker threads");
+  help.add(advanced);
+
+  std::vector<std::string> printed(thread_count);
+  run_together([&](int index) {
+    std::ostringstream out;
+    out << help;
+    printed[index] = out.str();
+  });
+  std::ostringstream expected;
+  help.print(expected);
+  for (int index = 0; index < thread_count; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(printed[index], expected.str());
+  }
+}
+
+}  // namespace
+}  // namespace zorvat::argvane
