@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,36 +85,30 @@ std::vector<std::basic_string<charT>> tokens_after_program_name(int argc,
   return tokens;
 }
 
-// A record of `name` holding `value` as its one token, or no token when
-// `value` is empty.
-basic_option<char> named_record(std::string name, std::string value = {}) {
-  basic_option<char> record;
-  record.option_key = std::move(name);
-  if (!value.empty()) record.value_tokens.push_back(std::move(value));
-  return record;
+// Appends a record of `name` holding `value` as its one token, or no token
+// when `value` is empty. The texts are copied straight into the record.
+void add_named_record(record_list& records, std::string_view name,
+                      std::string_view value = std::string_view()) {
+  basic_option<char>& record = records.emplace_back();
+  record.option_key.assign(name);
+  if (!value.empty()) record.value_tokens.emplace_back(value);
 }
 
-// A positional record: no name, the token as its one value.
-basic_option<char> positional_record(std::string token) {
-  basic_option<char> record;
-  record.value_tokens.push_back(std::move(token));
-  return record;
-}
-
-record_list single_record(basic_option<char> record) {
-  record_list records;
-  records.push_back(std::move(record));
-  return records;
+// Appends a positional record: no name, `token` as its one value.
+void add_positional_record(record_list& records, std::string token) {
+  std::vector<std::string>& tokens = records.emplace_back().value_tokens;
+  tokens.reserve(1);
+  tokens.push_back(std::move(token));
 }
 
 unsigned max_tokens_of(const option_description& option) {
-  const shared_ptr<const value_semantic> semantic = option.semantic();
-  return semantic ? semantic->max_tokens() : 0;
+  const value_semantic* semantic = detail::semantic_pointer(option);
+  return semantic != nullptr ? semantic->max_tokens() : 0;
 }
 
 unsigned min_tokens_of(const option_description& option) {
-  const shared_ptr<const value_semantic> semantic = option.semantic();
-  return semantic ? semantic->min_tokens() : 0;
+  const value_semantic* semantic = detail::semantic_pointer(option);
+  return semantic != nullptr ? semantic->min_tokens() : 0;
 }
 
 // Moves up to `max_tokens` minus the tokens already held from the front of
@@ -213,7 +208,8 @@ void cmdline::extra_style_parser(token_list_parser parser) {
 }
 
 std::vector<basic_option<char>> cmdline::run() {
-  const std::vector<bound_parser> parsers = build_parser_list();
+  const std::vector<cursor_parser> parsers = build_parser_list();
+  running_custom_parser = custom_style_parser;
   token_cursor rest{arguments, 0};
   record_list result;
   result.reserve(rest.size());  // usually one record per token
@@ -221,67 +217,69 @@ std::vector<basic_option<char>> cmdline::run() {
     while (!rest.empty()) parse_first_token(parsers, rest, result);
   } catch (...) {
     rest.compact();
+    running_custom_parser = nullptr;
     throw;
   }
   rest.compact();
+  running_custom_parser = nullptr;
   number_and_name_positionals(result, positional_names);
   return result;
 }
 
 // The style is read here, once: the list stays as built for the whole run.
-std::vector<cmdline::bound_parser> cmdline::build_parser_list() {
-  std::vector<bound_parser> parsers;
-  const auto bind_member = [this](cursor_parser parser) {
-    return [this, parser](token_cursor& rest) { return (this->*parser)(rest); };
-  };
-  if (custom_style_parser) {
-    // The caller's parser works on the vector itself, so it must hold only
-    // the rest, with the current token first.
-    parsers.emplace_back([custom = custom_style_parser](token_cursor& rest) {
-      rest.compact();
-      return custom(rest.tokens);
-    });
-  }
-  if (additional_hook) parsers.emplace_back(bind_member(&cmdline::additional_parser_at));
-  if (has_bits(style_flags, style_bits::long_options)) {
-    parsers.emplace_back(bind_member(&cmdline::long_option_at));
-  }
+std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
+  std::vector<cursor_parser> parsers;
+  parsers.reserve(7);
+  if (custom_style_parser) parsers.push_back(&cmdline::custom_style_parser_at);
+  if (additional_hook) parsers.push_back(&cmdline::additional_parser_at);
+  if (has_bits(style_flags, style_bits::long_options)) parsers.push_back(&cmdline::long_option_at);
   if (has_bits(style_flags, style_bits::long_with_single_dash)) {
-    parsers.emplace_back(bind_member(&cmdline::disguised_long_option_at));
+    parsers.push_back(&cmdline::disguised_long_option_at);
   }
   if (has_bits(style_flags, style_bits::short_options | style_bits::short_with_dash)) {
-    parsers.emplace_back(bind_member(&cmdline::short_option_at));
+    parsers.push_back(&cmdline::short_option_at);
   }
   if (has_bits(style_flags, style_bits::short_options | style_bits::short_with_slash)) {
-    parsers.emplace_back(bind_member(&cmdline::dos_option_at));
+    parsers.push_back(&cmdline::dos_option_at);
   }
-  parsers.emplace_back(bind_member(&cmdline::terminator_at));
+  parsers.push_back(&cmdline::terminator_at);
   return parsers;
 }
 
 // Offers the first remaining token to the parsers in order until one
 // consumes something; a token that none consumes becomes positional.
-// Records a parser returns without consuming are kept all the same.
-void cmdline::parse_first_token(const std::vector<bound_parser>& parsers, token_cursor& rest,
+// Records a parser returns without consuming are kept all the same. The
+// parsers append to `result` itself, so a record is never copied or moved
+// into it later.
+void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
                                 record_list& result) {
-  for (const bound_parser& parser : parsers) {
+  // Without the caller's parsers, a token that starts with neither '-' nor
+  // '/' is declined by every parser: it is positional at once.
+  const std::string& token = rest.front();
+  const bool plain = token.empty() || (token[0] != '-' && token[0] != '/');
+  if (plain && !custom_style_parser && !additional_hook) {
+    add_positional_record(result, rest.take());
+    return;
+  }
+  for (const cursor_parser parser : parsers) {
     const std::size_t remaining = rest.size();
-    record_list records = parser(rest);
-    if (!records.empty()) finish_records(records, rest, result);
+    const std::size_t first_new = result.size();
+    (this->*parser)(rest, result);
+    if (result.size() != first_new) finish_records(result, first_new, rest);
     if (rest.size() != remaining) return;
   }
-  result.emplace_back().value_tokens.push_back(rest.take());
+  add_positional_record(result, rest.take());
 }
 
-// Only the last record of a token may take the tokens that follow it.
-void cmdline::finish_records(record_list& records, token_cursor& rest, record_list& result) {
+// Completes result[first_new] onwards; only the last of them may take the
+// tokens that follow.
+void cmdline::finish_records(record_list& result, std::size_t first_new, token_cursor& rest) {
   std::vector<std::string> no_tokens;
   token_cursor nothing_follows{no_tokens, 0};
-  for (std::size_t index = 0; index + 1 < records.size(); ++index) {
-    finish_option_at(records[index], nothing_follows);
+  for (std::size_t index = first_new; index + 1 < result.size(); ++index) {
+    finish_option_at(result[index], nothing_follows);
   }
-  finish_option_at(records.back(), rest);
-  for (basic_option<char>& record : records) result.push_back(std::move(record));
+  finish_option_at(result.back(), rest);
 }
 
 void cmdline::finish_option(basic_option<char>& record, std::vector<std::string>& rest) {
@@ -304,11 +302,20 @@ void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
 
 std::vector<basic_option<char>> cmdline::apply_to_front(std::vector<std::string>& tokens,
                                                         cursor_parser parser) {
-  if (tokens.empty()) return {};
+  record_list records;
+  if (tokens.empty()) return records;
   token_cursor rest{tokens, 0};
-  record_list records = (this->*parser)(rest);
+  (this->*parser)(rest, records);
   rest.compact();
   return records;
+}
+
+// The caller's parser works on the vector itself, so it must hold only the
+// rest, with the current token first.
+void cmdline::custom_style_parser_at(token_cursor& rest, record_list& records) {
+  rest.compact();
+  record_list claimed = running_custom_parser(rest.tokens);
+  for (basic_option<char>& record : claimed) records.push_back(std::move(record));
 }
 
 std::vector<basic_option<char>> cmdline::parse_long_option(std::vector<std::string>& tokens) {
@@ -341,31 +348,30 @@ std::vector<basic_option<char>> cmdline::handle_additional_parser(
 //   "--name=v=w"    -> {"name", "v=w"}
 //   "--=v"          -> {"", "v"}
 //   "--name="       -> throws attached_value_empty for "name"
-std::vector<basic_option<char>> cmdline::long_option_at(token_cursor& rest) {
+void cmdline::long_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
-  if (token.size() < 3 || token[0] != '-' || token[1] != '-') return {};
+  if (token.size() < 3 || token[0] != '-' || token[1] != '-') return;
   const std::size_t equals = token.find('=');
+  const std::string_view text(token);
   if (equals == std::string::npos) {
-    basic_option<char> record = named_record(token.substr(2));
+    add_named_record(records, text.substr(2));
     ++rest.next;
-    return single_record(std::move(record));
+    return;
   }
-  std::string name = token.substr(2, equals - 2);
   if (equals + 1 == token.size()) {
-    throw invalid_command_line_syntax(name, invalid_command_line_syntax::attached_value_empty);
+    throw invalid_command_line_syntax(token.substr(2, equals - 2),
+                                      invalid_command_line_syntax::attached_value_empty);
   }
-  basic_option<char> record = named_record(std::move(name), token.substr(equals + 1));
+  add_named_record(records, text.substr(2, equals - 2), text.substr(equals + 1));
   ++rest.next;
-  return single_record(std::move(record));
 }
 
-std::vector<basic_option<char>> cmdline::terminator_at(token_cursor& rest) {
-  if (rest.front() != "--") return {};
+void cmdline::terminator_at(token_cursor& rest, record_list& records) {
+  const std::string& token = rest.front();
+  if (token.size() != 2 || token[0] != '-' || token[1] != '-') return;
   ++rest.next;
-  record_list records;
-  records.reserve(rest.size());
-  while (!rest.empty()) records.push_back(positional_record(rest.take()));
-  return records;
+  records.reserve(records.size() + rest.size());
+  while (!rest.empty()) add_positional_record(records, rest.take());
 }
 
 // Splits off one switch per character while the current name is a declared
@@ -374,33 +380,31 @@ std::vector<basic_option<char>> cmdline::terminator_at(token_cursor& rest) {
 //   "-a"     -> {"-a"}
 //   "-ofile" -> {"-o", "file"}
 //   "-abo=1" -> {"-a"}, {"-b"}, {"-o", "=1"}   (grouping, -a and -b switches)
-std::vector<basic_option<char>> cmdline::short_option_at(token_cursor& rest) {
+void cmdline::short_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
-  if (token.size() < 2 || token[0] != '-' || token[1] == '-') return {};
+  if (token.size() < 2 || token[0] != '-' || token[1] == '-') return;
   const bool grouping = has_bits(style_flags, style_bits::short_grouping);
-  record_list records;
   std::string name = token.substr(0, 2);
   std::size_t attached = 2;  // where the attached text starts in `token`
   for (;;) {
     const option_description* option = find_option(name, false);
     const bool more_text = attached < token.size();
     if (option == nullptr || !grouping || !more_text || max_tokens_of(*option) != 0) break;
-    records.push_back(named_record(std::move(name)));
+    add_named_record(records, name);
     name = std::string{'-', token[attached++]};
   }
-  records.push_back(named_record(std::move(name), token.substr(attached)));
+  add_named_record(records, name, std::string_view(token).substr(attached));
   ++rest.next;
-  return records;
 }
 
 //   "/o"     -> {"-o"}
 //   "/ofile" -> {"-o", "file"}
-std::vector<basic_option<char>> cmdline::dos_option_at(token_cursor& rest) {
+void cmdline::dos_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
-  if (token.size() < 2 || token[0] != '/') return {};
-  basic_option<char> record = named_record(std::string{'-', token[1]}, token.substr(2));
+  if (token.size() < 2 || token[0] != '/') return;
+  const char name[] = {'-', token[1]};
+  add_named_record(records, std::string_view(name, 2), std::string_view(token).substr(2));
   ++rest.next;
-  return single_record(std::move(record));
 }
 
 // Takes a token only when the text after its dash (or slash) up to the first
@@ -408,30 +412,29 @@ std::vector<basic_option<char>> cmdline::dos_option_at(token_cursor& rest) {
 // two-dash form and read as a long option.
 //   "-verbose=2" -> "--verbose=2" -> {"verbose", "2"}
 //   "/verbose"   -> "--verbose"   -> {"verbose"}   (with short_with_slash)
-std::vector<basic_option<char>> cmdline::disguised_long_option_at(token_cursor& rest) {
+void cmdline::disguised_long_option_at(token_cursor& rest, record_list& records) {
   std::string& token = rest.front();
   const bool slash_allowed = has_bits(style_flags, style_bits::short_with_slash);
   const bool dash_form = token.size() >= 2 && token[0] == '-' && token[1] != '-';
   const bool slash_form = token.size() >= 2 && token[0] == '/' && slash_allowed;
-  if (!dash_form && !slash_form) return {};
+  if (!dash_form && !slash_form) return;
   const std::size_t equals = token.find('=');
   const std::size_t name_length = equals == std::string::npos ? std::string::npos : equals - 1;
-  if (find_option(token.substr(1, name_length), prefix_matching()) == nullptr) return {};
+  if (find_option(token.substr(1, name_length), prefix_matching()) == nullptr) return;
   token.insert(0, 1, '-');
   if (token[1] == '/') token[1] = '-';
-  return long_option_at(rest);
+  long_option_at(rest, records);
 }
 
 // A hook may claim any token; an empty name declines it. The value is kept
 // as the record's one token even when empty.
-std::vector<basic_option<char>> cmdline::additional_parser_at(token_cursor& rest) {
+void cmdline::additional_parser_at(token_cursor& rest, record_list& records) {
   std::pair<std::string, std::string> claimed = additional_hook(rest.front());
-  if (claimed.first.empty()) return {};
-  basic_option<char> record;
+  if (claimed.first.empty()) return;
+  basic_option<char>& record = records.emplace_back();
   record.option_key = std::move(claimed.first);
   record.value_tokens.push_back(std::move(claimed.second));
   ++rest.next;
-  return single_record(std::move(record));
 }
 
 // Without a description every name is unknown.

@@ -43,7 +43,7 @@ common_config_file_iterator::common_config_file_iterator() : eof_iterator(true) 
 
 common_config_file_iterator::common_config_file_iterator(
     const std::set<std::string>& allowed_options)
-    : allowed_names(allowed_options) {
+    : allowed_names(allowed_options), exact_names(allowed_options.begin(), allowed_options.end()) {
   for (const std::string& name : allowed_options) add_option(name.c_str());
 }
 
@@ -68,7 +68,7 @@ void common_config_file_iterator::add_option(const char* name) {
 }
 
 bool common_config_file_iterator::allowed_option(const std::string& name) const {
-  if (allowed_names.count(name) != 0) return true;
+  if (exact_names.count(name) != 0) return true;
   const auto following = wildcard_prefixes.lower_bound(name);
   if (following == wildcard_prefixes.begin()) return false;
   // An element equal to the name is not before it, so a name that equals a

@@ -2,6 +2,7 @@
 // formatter that lays a collection out in a name column and a word-wrapped
 // description column.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,64 @@
 namespace zorvat::argvane {
 
 namespace {
+
+// Counts the changes of names of existing options (set_name, assignment);
+// constructing an option does not count, as no collection holds it yet. A
+// collection's name summaries are good while this count is what it was
+// when they were made.
+std::atomic<unsigned long long> name_revision{0};
+
+unsigned long long current_name_revision() { return name_revision.load(std::memory_order_relaxed); }
+
+// Splits "long,s" at the first comma; only one character after it is kept.
+// Without a comma the short form is left as it is.
+void split_declared_name(const char* name, std::string& long_form, std::string& short_form) {
+  const std::string_view declared(name);
+  const std::size_t comma = declared.find(',');
+  if (comma == std::string_view::npos) {
+    long_form.assign(declared);
+    return;
+  }
+  long_form.assign(declared.substr(0, comma));
+  short_form.assign(1, '-');
+  short_form.append(declared.substr(comma + 1, 1));
+}
+
+// Eight characters of `text` from `from` on as one number, character
+// from + i in bits 8i to 8i+7, zero-padded past the end of the text.
+unsigned long long eight_characters(const std::string& text, std::size_t from) {
+  unsigned long long characters = 0;
+  const std::size_t end = std::min(text.size(), from + 8);
+  for (std::size_t index = from; index < end; ++index) {
+    characters |= static_cast<unsigned long long>(static_cast<unsigned char>(text[index]))
+                  << (8 * (index - from));
+  }
+  return characters;
+}
+
+// Selects the first `count` characters of an eight_characters() number.
+unsigned long long character_mask(std::size_t count) {
+  return count >= 8 ? ~0ULL : (1ULL << (8 * count)) - 1;
+}
+
+// FNV-1a over the length and the characters: a name's summary hash.
+unsigned long long name_hash(const std::string& text) {
+  unsigned long long hash = 14695981039346656037ULL ^ text.size();
+  for (const char character : text) {
+    hash ^= static_cast<unsigned char>(character);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+// Grows `values` by doubling, so that a push_back after it cannot throw;
+// the first room suffices for the options of a typical program.
+template <class value_type>
+void make_room(std::vector<value_type>& values) {
+  if (values.size() == values.capacity()) {
+    values.reserve(std::max<std::size_t>(32, 2 * values.size()));
+  }
+}
 
 // The name column never gets narrower than this (before the one space of gap).
 constexpr std::size_t minimum_name_column = 23;
@@ -29,6 +88,21 @@ void write_spaces(std::ostream& out, std::size_t count) {
 
 void write_text(std::ostream& out, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Whether `text` starts with `start`. Names that share their start (as
+// options of one program often do) differ near their end, so the
+// characters are compared from the last one back.
+bool begins_with(std::string_view text, std::string_view start) {
+  if (start.size() > text.size()) return false;
+  for (std::size_t index = start.size(); index-- > 0;) {
+    if (text[index] != start[index]) return false;
+  }
+  return true;
+}
+
+bool same_text(std::string_view first, std::string_view second) {
+  return first.size() == second.size() && begins_with(first, second);
 }
 
 // "  " + names + " " + parameter: what precedes the help text of an option.
@@ -148,50 +222,50 @@ option_description::option_description() = default;
 // when the rest of the construction fails.
 option_description::option_description(const char* name, const value_semantic* semantic)
     : value_semantic_ptr(semantic) {
-  set_name(name);
+  split_declared_name(name, long_form, short_form);
 }
 
 option_description::option_description(const char* name, const value_semantic* semantic,
                                        const char* description)
     : value_semantic_ptr(semantic) {
   description_text = description;
-  set_name(name);
+  split_declared_name(name, long_form, short_form);
+}
+
+option_description& option_description::operator=(const option_description& other) {
+  short_form = other.short_form;
+  long_form = other.long_form;
+  description_text = other.description_text;
+  value_semantic_ptr = other.value_semantic_ptr;
+  name_revision.fetch_add(1, std::memory_order_relaxed);
+  return *this;
 }
 
 option_description::~option_description() = default;
 
 option_description& option_description::set_name(const char* name) {
-  const std::string declared(name);
-  const std::size_t comma = declared.find(',');
-  if (comma == std::string::npos) {
-    long_form = declared;
-    return *this;
-  }
-  long_form = declared.substr(0, comma);
-  short_form = "-" + declared.substr(comma + 1, 1);
+  split_declared_name(name, long_form, short_form);
+  name_revision.fetch_add(1, std::memory_order_relaxed);
   return *this;
 }
 
 const std::string& option_description::key(const std::string& option) const {
   if (long_form.empty()) return short_form;
-  if (long_form.find('*') != std::string::npos) return option;
+  // A loop: names are short, and a call to find them a star costs more.
+  for (const char character : long_form) {
+    if (character == '*') return option;
+  }
   return long_form;
 }
 
 bool option_description::match(const std::string& option, bool prefix_allowed) const {
-  bool result = false;
-  if (!long_form.empty()) {
-    if (long_form.back() == '*') {
-      const std::string_view stem(long_form.data(), long_form.size() - 1);
-      result = std::string_view(option).substr(0, stem.size()) == stem;
-    }
-    if (prefix_allowed) {
-      result = result || long_form.compare(0, option.size(), option) == 0;
-    } else {
-      result = result || option == long_form;
-    }
+  if (same_text(option, short_form)) return true;  // also "" for no short name
+  if (long_form.empty()) return false;
+  if (long_form.back() == '*' &&
+      begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {
+    return true;
   }
-  return result || option == short_form;
+  return prefix_allowed ? begins_with(long_form, option) : same_text(option, long_form);
 }
 
 std::string option_description::format_name() const {
@@ -228,21 +302,78 @@ options_description_easy_init& options_description_easy_init::operator()(
 }
 
 options_description::options_description(const std::string& caption, unsigned line_length)
-    : caption_text(caption), help_line_width(line_length) {}
+    : caption_text(caption),
+      help_line_width(line_length),
+      summaries_revision(current_name_revision()) {}
 
-options_description::options_description(unsigned line_length) : help_line_width(line_length) {}
+options_description::options_description(unsigned line_length)
+    : help_line_width(line_length), summaries_revision(current_name_revision()) {}
 
 options_description_easy_init options_description::add_options() {
   return options_description_easy_init(this);
 }
 
-// Keeps the two lists the same length even when the second push fails.
+void options_description::name_summaries::append(const std::string& long_name,
+                                                 const std::string& short_name) {
+  const bool wildcard = !long_name.empty() && long_name.back() == '*';
+  const unsigned long long hashes[] = {name_hash(long_name), name_hash(short_name)};
+  make_room(long_hashes);
+  make_room(long_starts);
+  make_room(long_continuations);
+  make_room(short_hashes);
+  make_room(wildcard_flags);
+  long_hashes.push_back(hashes[0]);
+  long_starts.push_back(eight_characters(long_name, 0));
+  long_continuations.push_back(eight_characters(long_name, 8));
+  short_hashes.push_back(hashes[1]);
+  wildcard_flags.push_back(wildcard ? 1 : 0);
+  wildcard_count += wildcard ? 1 : 0;
+  longest_short_name = std::max(longest_short_name, short_name.size());
+}
+
+void options_description::name_summaries::pop_back() {
+  wildcard_count -= wildcard_flags.back();
+  long_hashes.pop_back();
+  long_starts.pop_back();
+  long_continuations.pop_back();
+  short_hashes.pop_back();
+  wildcard_flags.pop_back();
+}
+
+void options_description::summarize(const option_description* option) {
+  if (option == nullptr) {
+    // A wildcard is never ruled out: match() decides, as it does for any.
+    summaries.append("*", std::string());
+    return;
+  }
+  summaries.append(option->long_form, option->short_form);
+}
+
+bool options_description::summaries_current() const {
+  return summaries_revision == current_name_revision();
+}
+
+// Keeps the lists the same length even when a later push fails. Summaries
+// that an option's change of name made stale are rebuilt here, where the
+// collection may be changed; a lookup never writes.
 void options_description::add(shared_ptr<option_description> option) {
-  option_list.push_back(std::move(option));
+  if (!summaries_current()) {
+    const unsigned long long revision = current_name_revision();
+    summaries = name_summaries();
+    for (const auto& held : option_list) summarize(held.get());
+    summaries_revision = revision;
+  }
+  summarize(option.get());
   try {
-    group_member_flags.push_back(false);
+    option_list.push_back(std::move(option));
+    try {
+      group_member_flags.push_back(false);
+    } catch (...) {
+      option_list.pop_back();
+      throw;
+    }
   } catch (...) {
-    option_list.pop_back();
+    summaries.pop_back();
     throw;
   }
 }
@@ -259,17 +390,98 @@ options_description& options_description::add(const options_description& group) 
   return *this;
 }
 
-const option_description* options_description::find_nothrow(const std::string& name,
-                                                            bool prefix_allowed) const {
+namespace {
+
+// Takes `option` as the match when it matches `name`; a second match is an
+// ambiguity, reported with both keys in declaration order.
+void ask_option(const option_description* option, const std::string& name, bool prefix_allowed,
+                const option_description*& found) {
+  if (!option->match(name, prefix_allowed)) return;
+  if (found != nullptr) throw ambiguous_option(name, {found->key(name), option->key(name)});
+  found = option;
+}
+
+// Asks match() of every option that `possible` (given an index) does not
+// rule out, in declaration order; a second match is an ambiguity. Options
+// are tested in groups of four with one branch per group, as nearly every
+// group holds no candidate.
+template <class possible_test>
+const option_description* scan_options(const std::vector<shared_ptr<option_description>>& options,
+                                       const std::string& name, bool prefix_allowed,
+                                       possible_test possible) {
   const option_description* found = nullptr;
-  for (const auto& option : option_list) {
-    if (!option->match(name, prefix_allowed)) continue;
-    if (found != nullptr) {
-      throw ambiguous_option(name, {found->key(name), option->key(name)});
+  const std::size_t count = options.size();
+  std::size_t index = 0;
+  for (; index + 4 <= count; index += 4) {
+    // A sum, not ||: all four tests run without branches.
+    const int candidates =
+        possible(index) + possible(index + 1) + possible(index + 2) + possible(index + 3);
+    if (candidates != 0) {
+      for (std::size_t member = index; member < index + 4; ++member) {
+        if (possible(member)) ask_option(options[member].get(), name, prefix_allowed, found);
+      }
     }
-    found = option.get();
+  }
+  for (; index < count; ++index) {
+    if (possible(index)) ask_option(options[index].get(), name, prefix_allowed, found);
   }
   return found;
+}
+
+}  // namespace
+
+// The summaries rule out, without reading the options, every option whose
+// names cannot match; match() decides the others. An exact name must hash
+// like one of the option's names; a prefix must agree with the first
+// sixteen characters of the long name. Short names and wildcards are only
+// tested where the collection has any that could match, so the usual scan
+// reads one or two numbers per option.
+const option_description* options_description::find_nothrow(const std::string& name,
+                                                            bool prefix_allowed) const {
+  if (summaries_current()) return find_by_summaries(name, prefix_allowed);
+  return scan_options(option_list, name, prefix_allowed, [](std::size_t) { return true; });
+}
+
+const option_description* options_description::find_by_summaries(const std::string& name,
+                                                                 bool prefix_allowed) const {
+  const bool others = summaries.wildcard_count != 0 || name.size() <= summaries.longest_short_name;
+  // The hash is made only where a scan compares hashes.
+  const unsigned long long hash = !prefix_allowed || others ? name_hash(name) : 0;
+  const unsigned long long* const short_hashes = summaries.short_hashes.data();
+  const unsigned char* const wildcards = summaries.wildcard_flags.data();
+  const auto other_names = [&](std::size_t index) {
+    return (short_hashes[index] == hash) | (wildcards[index] != 0);
+  };
+  if (!prefix_allowed) {
+    const unsigned long long* const long_hashes = summaries.long_hashes.data();
+    if (!others) {
+      return scan_options(option_list, name, false,
+                          [&](std::size_t index) { return long_hashes[index] == hash; });
+    }
+    return scan_options(option_list, name, false, [&](std::size_t index) {
+      return (long_hashes[index] == hash) || other_names(index);
+    });
+  }
+  const unsigned long long start = eight_characters(name, 0);
+  const unsigned long long start_mask = character_mask(name.size());
+  const unsigned long long* const long_starts = summaries.long_starts.data();
+  if (!others && name.size() <= 8) {
+    return scan_options(option_list, name, true, [&](std::size_t index) {
+      return ((long_starts[index] ^ start) & start_mask) == 0;
+    });
+  }
+  const unsigned long long continuation = eight_characters(name, 8);
+  const unsigned long long continuation_mask =
+      character_mask(name.size() > 8 ? name.size() - 8 : 0);
+  const unsigned long long* const long_continuations = summaries.long_continuations.data();
+  const auto long_possible = [&](std::size_t index) {
+    return (((long_starts[index] ^ start) & start_mask) |
+            ((long_continuations[index] ^ continuation) & continuation_mask)) == 0;
+  };
+  if (!others) return scan_options(option_list, name, true, long_possible);
+  return scan_options(option_list, name, true, [&](std::size_t index) {
+    return long_possible(index) || other_names(index);
+  });
 }
 
 const option_description& options_description::find(const std::string& name,

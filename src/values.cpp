@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -62,15 +63,44 @@ int boolean_word(const std::wstring& word) {
   return -1;
 }
 
-// Removes one matching pair of enclosing apostrophes or double quotes.
+// `text` without one matching pair of enclosing apostrophes or double
+// quotes, made in one copy.
 template <class charT>
-std::basic_string<charT> without_quotes(std::basic_string<charT> text) {
+std::basic_string<charT> without_quotes(const std::basic_string<charT>& text) {
   if (text.empty()) return text;
   const charT first = text.front();
   const bool quoted = (first == charT('\'') || first == charT('"')) && text.back() == first;
   if (!quoted) return text;
   if (text.size() == 1) return std::basic_string<charT>();
   return text.substr(1, text.size() - 2);
+}
+
+// An integer written by a default-formatted stream under the global locale;
+// `negative` says whether `bits` are those of a negative long long.
+std::string streamed_integer(bool negative, unsigned long long bits) {
+  std::ostringstream out;
+  if (negative) {
+    out << static_cast<long long>(bits);
+  } else {
+    out << bits;
+  }
+  if (out.fail()) throw bad_lexical_cast();
+  return out.str();
+}
+
+// The integer as a default-formatted stream under the global locale writes
+// it; without a stream (whose construction costs far more than the digits)
+// while that locale is the classic one, which groups no digits.
+template <class integer>
+std::string integer_text(integer value) {
+  if (std::locale() != std::locale::classic()) {
+    bool negative = false;
+    if constexpr (std::is_signed_v<integer>) negative = value < 0;
+    return streamed_integer(negative, static_cast<unsigned long long>(value));
+  }
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, written.ptr);
 }
 
 template <class charT>
@@ -194,13 +224,17 @@ void validate(any& value_store, const std::vector<std::wstring>& new_tokens, boo
 
 void validate(any& value_store, const std::vector<std::string>& new_tokens, std::string*, int) {
   validators::check_first_occurrence(value_store);
-  value_store = without_quotes(validators::get_single_string(new_tokens));
+  value_store = detail::string_value(validators::get_single_string(new_tokens));
 }
 
 void validate(any& value_store, const std::vector<std::wstring>& new_tokens, std::wstring*, int) {
   validators::check_first_occurrence(value_store);
-  value_store = without_quotes(validators::get_single_string(new_tokens));
+  value_store = detail::string_value(validators::get_single_string(new_tokens));
 }
+
+std::string detail::string_value(const std::string& token) { return without_quotes(token); }
+
+std::wstring detail::string_value(const std::wstring& token) { return without_quotes(token); }
 
 // ----- readers of the general validator ------------------------------------
 
@@ -255,9 +289,23 @@ std::string detail::write_with_stream(void (*writer)(std::ostream&, const void*)
   return out.str();
 }
 
+std::string detail::parameter_name(bool has_default, const std::string& default_text) {
+  if (has_default && !default_text.empty()) return arg + " (=" + default_text + ")";
+  return arg;
+}
+
+std::string detail::write_signed(long long value) { return integer_text(value); }
+
+std::string detail::write_unsigned(unsigned long long value) { return integer_text(value); }
+
 // ----- typed values --------------------------------------------------------
 
 template class typed_value<bool, char>;
+template class typed_value<int, char>;
+template class typed_value<unsigned, char>;
+template class typed_value<double, char>;
+template class typed_value<std::string, char>;
+template class typed_value<std::vector<std::string>, char>;
 
 typed_value<bool, char>* bool_switch(bool* target) {
   auto switch_value = std::make_unique<typed_value<bool, char>>(target);

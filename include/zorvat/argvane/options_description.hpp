@@ -3,6 +3,7 @@
 // with groups, looked up by name; add_options() returns a chained adder.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 #include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane {
+
+class option_description;
+
+namespace detail {
+// The semantic of `declared` without sharing its ownership (semantic() hands
+// out a copy, whose reference count costs two atomic operations); null when
+// the option has none. For the parsers, which ask for it once per record.
+const value_semantic* semantic_pointer(const option_description& declared);
+}  // namespace detail
 
 // One declared option. The declared name is "long", "long,s" or ",s"; the
 // short form keeps its dash ("-s"). A long name ending in "*" is a wildcard
@@ -23,6 +33,10 @@ class ARGVANE_API option_description {
   // Adopt `semantic`, which must not be null, and split `name` with set_name.
   option_description(const char* name, const value_semantic* semantic);
   option_description(const char* name, const value_semantic* semantic, const char* description);
+  option_description(const option_description& other) = default;
+  // Copies every field; like set_name, it may change the names of an option
+  // that collections already hold.
+  option_description& operator=(const option_description& other);
   virtual ~option_description();
 
   // Splits "long,s" at the first comma; only one character after it is kept.
@@ -47,11 +61,18 @@ class ARGVANE_API option_description {
   std::string format_parameter() const;
 
  private:
+  friend class options_description;  // reads the names for its lookup summaries
+  friend const value_semantic* detail::semantic_pointer(const option_description& declared);
+
   std::string short_form;
   std::string long_form;
   std::string description_text;
   shared_ptr<const value_semantic> value_semantic_ptr;
 };
+
+inline const value_semantic* detail::semantic_pointer(const option_description& declared) {
+  return declared.value_semantic_ptr.get();
+}
 
 class options_description;
 
@@ -101,11 +122,41 @@ class ARGVANE_API options_description {
   void print(std::ostream& out) const;
 
  private:
+  // What a lookup needs to rule options out without reading them: for each
+  // option, in the order of option_list, a hash of each name (equal names
+  // have equal hashes) and the first sixteen characters of the long name,
+  // in two numbers of eight, zero-padded. They sit in arrays of their own,
+  // so that a scan of many options reads one or two dense numbers per
+  // option.
+  struct name_summaries {
+    std::vector<unsigned long long> long_hashes;
+    std::vector<unsigned long long> long_starts;
+    std::vector<unsigned long long> long_continuations;
+    std::vector<unsigned long long> short_hashes;
+    std::vector<unsigned char> wildcard_flags;
+    std::size_t wildcard_count = 0;
+    std::size_t longest_short_name = 0;
+
+    // Appends one option's summary, or changes nothing when it throws.
+    void append(const std::string& long_name, const std::string& short_name);
+    void pop_back();
+  };
+
+  // Appends the summary of `option`; null is never ruled out.
+  void summarize(const option_description* option);
+  // Whether the summaries still describe the options: false once any
+  // option's names were changed after they were made.
+  bool summaries_current() const;
+  // find_nothrow with current summaries.
+  const option_description* find_by_summaries(const std::string& name, bool prefix_allowed) const;
+
   std::string caption_text;
   unsigned help_line_width;
   std::vector<shared_ptr<option_description>> option_list;
   std::vector<bool> group_member_flags;
   std::vector<shared_ptr<options_description>> group_list;
+  name_summaries summaries;
+  unsigned long long summaries_revision;
 };
 
 // Prints the help text of `description`; returns `out`.

@@ -135,6 +135,15 @@ ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new
 
 namespace detail {
 
+// A typed value's name(): arg, or "arg (=<default_text>)" when it has a
+// default whose text is not empty.
+ARGVANE_API std::string parameter_name(bool has_default, const std::string& default_text);
+
+// What the string validators store for a token: the token without one
+// matching pair of enclosing apostrophes or double quotes.
+ARGVANE_API std::string string_value(const std::string& token);
+ARGVANE_API std::wstring string_value(const std::wstring& token);
+
 // Whole-token readers for the general validator. Each returns false, leaving
 // `result` unspecified, unless the entire token is one value in range: no
 // leading or trailing space, no characters left over, not empty. Numbers are
@@ -231,6 +240,7 @@ void validate(any& value_store, const std::vector<std::basic_string<charT>>& new
 template <class T, class charT>
 void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens,
               std::vector<T>*, int) {
+  using token_type = std::basic_string<charT>;
   std::vector<T>* held = nullptr;
   if (value_store.has_value()) {
     held = std::any_cast<std::vector<T>>(&value_store);
@@ -238,13 +248,32 @@ void validate(any& value_store, const std::vector<std::basic_string<charT>>& new
     // an earlier occurrence that could be extended.
     if (held == nullptr) throw multiple_occurrences();
   }
+  // Each element is what validate() for one T makes of a one-token list;
+  // for strings that is string_value(), which needs no holder.
+  std::vector<token_type> one_token;
+  const auto element_of = [&](const token_type& token) -> T {
+    if constexpr (std::is_same_v<T, token_type>) {
+      return detail::string_value(token);
+    } else {
+      if (one_token.empty()) {
+        one_token.push_back(token);
+      } else {
+        one_token.front() = token;
+      }
+      any element;
+      validate(element, one_token, static_cast<T*>(nullptr), 0);
+      return std::any_cast<T>(std::move(element));
+    }
+  };
+  // One token, the usual case: converted before the list changes, so a
+  // rejected token leaves it as it was.
+  if (held != nullptr && new_tokens.size() == 1) {
+    held->push_back(element_of(new_tokens.front()));
+    return;
+  }
   std::vector<T> added;
   added.reserve(new_tokens.size());
-  for (const std::basic_string<charT>& token : new_tokens) {
-    any element;
-    validate(element, std::vector<std::basic_string<charT>>{token}, static_cast<T*>(nullptr), 0);
-    added.push_back(std::any_cast<T>(std::move(element)));
-  }
+  for (const token_type& token : new_tokens) added.push_back(element_of(token));
   if (held == nullptr) {
     value_store = std::move(added);
   } else {
@@ -365,8 +394,7 @@ typed_value<T, charT>* typed_value<T, charT>::set_notify_callback(
 
 template <class T, class charT>
 std::string typed_value<T, charT>::name() const {
-  if (default_any.has_value() && !default_text.empty()) return arg + " (=" + default_text + ")";
-  return arg;
+  return detail::parameter_name(default_any.has_value(), default_text);
 }
 
 template <class T, class charT>
@@ -406,8 +434,15 @@ void typed_value<T, charT>::xparse(any& value_store,
   validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
 }
 
-// The library's own instance, built into it and returned by bool_switch().
+// The library's own instances: bool_switch() returns the first, and the
+// others, the value types programs use most, are built into the library so
+// that a program's own compile does not have to instantiate them.
 extern template class ARGVANE_API typed_value<bool, char>;
+extern template class ARGVANE_API typed_value<int, char>;
+extern template class ARGVANE_API typed_value<unsigned, char>;
+extern template class ARGVANE_API typed_value<double, char>;
+extern template class ARGVANE_API typed_value<std::string, char>;
+extern template class ARGVANE_API typed_value<std::vector<std::string>, char>;
 
 // A new semantic for a T read from narrow tokens; `target` (null allowed)
 // receives the final value in notify().

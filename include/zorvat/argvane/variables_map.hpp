@@ -6,8 +6,8 @@
 
 #include <any>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
@@ -104,7 +104,9 @@ class ARGVANE_API variables_map : public abstract_variables_map,
 
   const variable_value& get(const std::string& name) const override;
 
-  std::set<std::string> final_names;
+  // The names earlier store() calls fixed, each once, sorted by length and
+  // then by their characters.
+  std::vector<std::string> final_names;
 };
 
 }  // namespace zorvat::argvane

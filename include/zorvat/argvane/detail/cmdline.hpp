@@ -97,26 +97,29 @@ class ARGVANE_API cmdline {
  private:
   // The unparsed tail of a token list; defined in cmdline.cpp.
   struct token_cursor;
-  using cursor_parser = std::vector<basic_option<char>> (cmdline::*)(token_cursor&);
-  using bound_parser = function1<std::vector<basic_option<char>>, token_cursor&>;
+  // A style parser: appends the records of the first remaining token to
+  // `records` and consumes that token, or appends nothing and leaves it.
+  using cursor_parser = void (cmdline::*)(token_cursor& rest,
+                                          std::vector<basic_option<char>>& records);
 
   void init(std::vector<std::string> tokens);
 
-  std::vector<bound_parser> build_parser_list();
-  void parse_first_token(const std::vector<bound_parser>& parsers, token_cursor& rest,
+  std::vector<cursor_parser> build_parser_list() const;
+  void parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
                          std::vector<basic_option<char>>& result);
-  void finish_records(std::vector<basic_option<char>>& records, token_cursor& rest,
-                      std::vector<basic_option<char>>& result);
+  void finish_records(std::vector<basic_option<char>>& result, std::size_t first_new,
+                      token_cursor& rest);
   void finish_option_at(basic_option<char>& record, token_cursor& rest);
   std::vector<basic_option<char>> apply_to_front(std::vector<std::string>& tokens,
                                                  cursor_parser parser);
 
-  std::vector<basic_option<char>> long_option_at(token_cursor& rest);
-  std::vector<basic_option<char>> terminator_at(token_cursor& rest);
-  std::vector<basic_option<char>> short_option_at(token_cursor& rest);
-  std::vector<basic_option<char>> dos_option_at(token_cursor& rest);
-  std::vector<basic_option<char>> disguised_long_option_at(token_cursor& rest);
-  std::vector<basic_option<char>> additional_parser_at(token_cursor& rest);
+  void custom_style_parser_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void long_option_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void terminator_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void short_option_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void dos_option_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void disguised_long_option_at(token_cursor& rest, std::vector<basic_option<char>>& records);
+  void additional_parser_at(token_cursor& rest, std::vector<basic_option<char>>& records);
 
   const option_description* find_option(const std::string& name, bool prefix_allowed) const;
   bool prefix_matching() const;
@@ -128,6 +131,9 @@ class ARGVANE_API cmdline {
   const positional_options_description* positional_names;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
+  // The copy of custom_style_parser that one run() calls; each run starts
+  // from the parser as it was set.
+  token_list_parser running_custom_parser;
 };
 
 }  // namespace detail

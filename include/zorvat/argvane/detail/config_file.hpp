@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
@@ -113,6 +114,9 @@ class ARGVANE_API common_config_file_iterator
   bool read_line(std::string_view line);
 
   std::set<std::string> allowed_names;
+  // The same names again, for the test of every line: a hash and one
+  // comparison instead of a walk down the ordered set.
+  std::unordered_set<std::string> exact_names;
   // No element is a prefix of another, so the one element sorting right
   // before a name is the only candidate prefix of that name.
   std::set<std::string> wildcard_prefixes;

@@ -1,0 +1,188 @@
+// The comparison cases for CLI11, doing the work of bench/argvane_cases.cpp
+// in CLI11's own terms. CLI11 binds every option to the program's variable,
+// so its parse() is parse, store and notify in one step. Sections of a
+// configuration file are subcommands in CLI11; reading a file is
+// App::parse_from_stream.
+#include <benchmark/benchmark.h>
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../workloads.hpp"
+
+namespace {
+
+using string_list = std::vector<std::string>;
+using comparison::case_name;
+
+constexpr const char* library = "cli11";
+
+// "-s,--long" or "--long".
+std::string declared_name_text(const comparison::declared_name& name) {
+  std::string text = std::string("--") + name.long_name;
+  if (name.short_name[0] != '\0') text = std::string("-") + name.short_name + "," + text;
+  return text;
+}
+
+// The lists take one token per occurrence and gather every occurrence, like
+// a composing argvane list. The last one also takes the positional tokens,
+// which needs CLI11's default of several tokens per occurrence (the command
+// line never names it, so that makes no difference here).
+void declare_typical(CLI::App& app, comparison::typical_settings& settings) {
+  for (std::size_t index = 0; index < comparison::typical_switches.size(); ++index) {
+    app.add_flag(declared_name_text(comparison::typical_switches[index]), settings.switches[index],
+                 "a switch");
+  }
+  for (std::size_t index = 0; index < comparison::typical_numbers.size(); ++index) {
+    app.add_option(declared_name_text(comparison::typical_numbers[index]), settings.numbers[index],
+                   "a number")
+        ->default_val(0);
+  }
+  for (std::size_t index = 0; index < comparison::typical_texts.size(); ++index) {
+    app.add_option(declared_name_text(comparison::typical_texts[index]), settings.texts[index],
+                   "a text");
+  }
+  for (std::size_t index = 0; index + 1 < comparison::typical_lists.size(); ++index) {
+    app.add_option(declared_name_text(comparison::typical_lists[index]), settings.lists[index],
+                   "a list")
+        ->allow_extra_args(false);
+  }
+  app.add_option("--input-file,input-file", settings.lists[4], "a list");
+}
+
+void declare_and_parse(comparison::typical_settings& settings) {
+  const comparison::argument_vector& command_line = comparison::typical_command_line();
+  CLI::App app("Options", "program");
+  declare_typical(app, settings);
+  app.parse(command_line.argc(), command_line.argv());
+}
+
+void typical_declare_parse(benchmark::State& state) {
+  comparison::typical_settings checked;
+  declare_and_parse(checked);
+  if (!comparison::is_typical_result(checked)) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    comparison::typical_settings settings;
+    declare_and_parse(settings);
+    benchmark::DoNotOptimize(settings.lists[4].data());
+  }
+}
+
+// The App is declared once; parse() of an App that has parsed before first
+// clears every option's results (App::clear), which is CLI11's way to reuse
+// a declaration. The values still go to the bound variables.
+void typical_parse_store(benchmark::State& state) {
+  const comparison::argument_vector& command_line = comparison::typical_command_line();
+  comparison::typical_settings settings;
+  CLI::App app("Options", "program");
+  declare_typical(app, settings);
+  for (auto _ : state) {
+    app.parse(command_line.argc(), command_line.argv());
+    benchmark::DoNotOptimize(settings.lists[4].data());
+  }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
+}
+
+void many_tokens(benchmark::State& state, long token_count) {
+  bool verbose = false;
+  string_list files;
+  CLI::App app("Files", "program");
+  app.add_flag("-v,--verbose", verbose, "say more");
+  app.add_option("files", files, "input files");
+  const comparison::argument_vector command_line(
+      comparison::file_list_tokens(static_cast<std::size_t>(token_count)));
+  for (auto _ : state) {
+    app.parse(command_line.argc(), command_line.argv());
+    if (files.size() != static_cast<std::size_t>(token_count)) {
+      return state.SkipWithError("wrong values");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * token_count);
+}
+
+void many_options(benchmark::State& state, long declared_count) {
+  const auto option_count = static_cast<std::size_t>(declared_count);
+  std::vector<string_list> lists(option_count);
+  CLI::App app("Options", "program");
+  for (std::size_t index = 0; index < option_count; ++index) {
+    app.add_option("--" + comparison::many_options_name(index), lists[index], "a list")
+        ->allow_extra_args(false);
+  }
+  const comparison::argument_vector command_line(comparison::many_options_tokens(option_count));
+  for (auto _ : state) {
+    app.parse(command_line.argc(), command_line.argv());
+    benchmark::DoNotOptimize(lists.data());
+  }
+  std::size_t value_count = 0;
+  for (const string_list& list : lists) value_count += list.size();
+  if (value_count != comparison::many_options_token_count) state.SkipWithError("wrong values");
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<long>(comparison::many_options_token_count));
+}
+
+// CLI11 takes the first value a configuration gives an option and ignores
+// the later lines for it; it still reads and classifies every line.
+void config_file(benchmark::State& state) {
+  std::vector<string_list> lists(comparison::config_section_count *
+                                 comparison::config_keys_per_section);
+  CLI::App app("Settings", "program");
+  for (int section = 0; section < comparison::config_section_count; ++section) {
+    CLI::App* subcommand =
+        app.add_subcommand(comparison::config_section_name(section), "a section");
+    subcommand->configurable();
+    for (int key = 0; key < comparison::config_keys_per_section; ++key) {
+      subcommand->add_option(
+          "--" + comparison::config_key_name(key),
+          lists[static_cast<std::size_t>(section * comparison::config_keys_per_section + key)],
+          "a setting");
+    }
+  }
+  const std::string& text = comparison::config_text();
+  for (auto _ : state) {
+    app.clear();
+    std::istringstream stream(text);
+    app.parse_from_stream(stream);
+    benchmark::DoNotOptimize(lists.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+}
+
+void help_text(benchmark::State& state) {
+  std::vector<int> numbers(comparison::help_option_count);
+  CLI::App app("Allowed options", "program");
+  for (int index = 0; index < comparison::help_option_count; ++index) {
+    app.add_option("--" + comparison::help_option_name(index),
+                   numbers[static_cast<std::size_t>(index)], comparison::help_paragraph);
+  }
+  for (auto _ : state) {
+    const std::string text = app.help();
+    benchmark::DoNotOptimize(text.size());
+  }
+}
+
+const bool registered = [] {
+  benchmark::RegisterBenchmark(case_name("typical_declare_parse", library).c_str(),
+                               typical_declare_parse);
+  benchmark::RegisterBenchmark(case_name("typical_parse_store", library).c_str(),
+                               typical_parse_store);
+  for (const long size : comparison::many_tokens_sizes) {
+    benchmark::RegisterBenchmark(case_name("many_tokens", size, library).c_str(),
+                                 [size](benchmark::State& state) { many_tokens(state, size); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const long size : comparison::many_options_sizes) {
+    benchmark::RegisterBenchmark(case_name("many_options", size, library).c_str(),
+                                 [size](benchmark::State& state) { many_options(state, size); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark(case_name("config_file", library).c_str(), config_file)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(case_name("help_text", library).c_str(), help_text)
+      ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
+
+}  // namespace

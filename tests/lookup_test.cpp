@@ -1,0 +1,190 @@
+// Tests of the fast paths behind lookups and storage: a collection's name
+// summaries (which must follow options renamed after they were added),
+// lookups across the summaries' eight- and sixteen-character boundaries and
+// across many options, store()'s reuse of keys it has met in one call, the
+// final names of several store() calls, and lexical_cast of integers under
+// a global locale that groups digits.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <locale>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/expect_error.hpp"
+#include "zorvat/argvane.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+using argvane_test::expect_error;
+using string_list = std::vector<std::string>;
+
+// The key of the option `name` denotes, "" when none does, or the text of
+// the ambiguity with its alternatives: "ambiguous: a | b".
+std::string lookup(const options_description& declared, const std::string& name, bool prefix) {
+  try {
+    const option_description* found = declared.find_nothrow(name, prefix);
+    return found == nullptr ? std::string() : found->key(name);
+  } catch (const ambiguous_option& failure) {
+    return "ambiguous: " + failure.alternative_keys.at(0) + " | " + failure.alternative_keys.at(1);
+  }
+}
+
+TEST(lookup_test, renamed_options_are_found_by_their_new_names) {
+  options_description declared;
+  declared.add_options()("alpha", "first")("other", "second");
+  ASSERT_EQ(lookup(declared, "alpha", false), "alpha");
+
+  declared.options()[0]->set_name("beta,b");
+  EXPECT_EQ(lookup(declared, "alpha", false), "");
+  EXPECT_EQ(lookup(declared, "beta", false), "beta");
+  EXPECT_EQ(lookup(declared, "-b", false), "beta");
+  EXPECT_EQ(lookup(declared, "be", true), "beta");
+
+  // An option added later brings the summaries up to date again.
+  declared.add_options()("gamma", "third");
+  EXPECT_EQ(lookup(declared, "beta", false), "beta");
+  EXPECT_EQ(lookup(declared, "gamma", false), "gamma");
+
+  *declared.options()[1] = option_description("delta,d", new untyped_value(true), "assigned");
+  EXPECT_EQ(lookup(declared, "other", false), "");
+  EXPECT_EQ(lookup(declared, "-d", true), "delta");
+  EXPECT_EQ(lookup(declared, "del", true), "delta");
+}
+
+TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {
+  options_description declared;
+  declared.add_options()("compression-level-fast", "a")("compression-level-best", "b")(
+      "compression-method", "c")("abcdefgh", "d")("abcdefghi", "e")("include.*", "f")("x,v", "g");
+  struct lookup_case {
+    std::string name;
+    bool prefix;
+    std::string expected;
+  };
+  const std::vector<lookup_case> cases = {
+      {"compression-level-f", true, "compression-level-fast"},
+      {"compression-level-", true, "ambiguous: compression-level-fast | compression-level-best"},
+      {"compression-m", true, "compression-method"},
+      {"compression-level", false, ""},
+      {"compression-level-best", false, "compression-level-best"},
+      {"compression-level-best-x", true, ""},
+      {"abcdefgh", false, "abcdefgh"},
+      {"abcdefgh", true, "ambiguous: abcdefgh | abcdefghi"},
+      {"abcdefghi", true, "abcdefghi"},
+      {"abcdefgi", true, ""},
+      {"include.path", false, "include.path"},
+      {"include.", false, "include."},
+      {"includ", false, ""},
+      {"-v", false, "x"},
+      {"-v", true, "x"},
+      {"x", true, "x"},
+      {"", true, "ambiguous: compression-level-fast | compression-level-best"},
+  };
+  for (const lookup_case& c : cases) {
+    SCOPED_TRACE(c.name + (c.prefix ? " (prefix)" : " (exact)"));
+    EXPECT_EQ(lookup(declared, c.name, c.prefix), c.expected);
+  }
+}
+
+TEST(lookup_test, every_option_of_a_long_list_is_found) {
+  // 103 options: full groups of four and a tail of three.
+  options_description declared;
+  std::vector<std::string> names;
+  for (int index = 0; index < 103; ++index) {
+    names.push_back("option-" + std::to_string(1000 + index));
+    declared.add_options()(names.back().c_str(), "one of many");
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(lookup(declared, name, false), name);
+    EXPECT_EQ(lookup(declared, name, true), name);
+  }
+  EXPECT_EQ(lookup(declared, "option-110", true), "ambiguous: option-1100 | option-1101");
+  EXPECT_EQ(lookup(declared, "option-1103", true), "");
+}
+
+// Many records repeat keys out of order; store() must give each record to
+// its own entry, in order, and still reject a second occurrence that is
+// far from the first.
+TEST(lookup_test, store_gives_repeated_keys_to_their_own_entries) {
+  options_description declared;
+  declared.add_options()("even", value<string_list>()->set_composing(), "")(
+      "odd", value<string_list>()->set_composing(), "")("once", value<int>(), "");
+  parsed_options parsed(&declared);
+  string_list evens;
+  string_list odds;
+  for (int index = 0; index < 60; ++index) {
+    option& record = parsed.records.emplace_back();
+    record.option_key = index % 2 == 0 ? "even" : "odd";
+    record.value_tokens = {std::to_string(index)};
+    (index % 2 == 0 ? evens : odds).push_back(std::to_string(index));
+  }
+  variables_map map;
+  store(parsed, map);
+  EXPECT_EQ(map["even"].as<string_list>(), evens);
+  EXPECT_EQ(map["odd"].as<string_list>(), odds);
+
+  parsed.records.insert(parsed.records.begin(), option());
+  parsed.records.front().option_key = "once";
+  parsed.records.front().value_tokens = {"1"};
+  parsed.records.push_back(parsed.records.front());
+  variables_map second;
+  expect_error<multiple_occurrences>([&] { store(parsed, second); }, "multiple_occurrences");
+}
+
+// Names fixed by three store() calls, merged into one sorted list: every
+// one of them stays fixed for a later source.
+TEST(lookup_test, names_fixed_by_several_stores_all_stay_fixed) {
+  const string_list names = {"delta", "b", "echo", "alpha", "c", "zz"};
+  options_description declared;
+  for (const std::string& name : names) declared.add_options()(name.c_str(), value<int>(), "");
+  const auto store_values = [&](variables_map& map, const string_list& chosen, int number) {
+    parsed_options parsed(&declared);
+    for (const std::string& name : chosen) {
+      option& record = parsed.records.emplace_back();
+      record.option_key = name;
+      record.value_tokens = {std::to_string(number)};
+    }
+    store(parsed, map);
+  };
+  variables_map map;
+  store_values(map, {"echo", "b"}, 1);
+  store_values(map, {"alpha", "zz", "b"}, 2);
+  store_values(map, {"c", "delta"}, 3);
+  store_values(map, names, 4);
+  const std::vector<int> expected = {3, 1, 1, 2, 3, 2};
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    SCOPED_TRACE(names[index]);
+    EXPECT_EQ(map[names[index]].as<int>(), expected[index]);
+  }
+}
+
+// Groups digits in threes with ','.
+class grouping_punctuation : public std::numpunct<char> {
+ protected:
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(lookup_test, integers_are_written_as_a_stream_under_the_global_locale_writes_them) {
+  const auto texts = [] {
+    return std::vector<std::string>{lexical_cast(1234567),    lexical_cast(-1234567),
+                                    lexical_cast(LLONG_MIN),  lexical_cast(ULLONG_MAX),
+                                    lexical_cast(true),       lexical_cast(false),
+                                    lexical_cast(short{-12}), lexical_cast(0u)};
+  };
+  EXPECT_EQ(texts(), (string_list{"1234567", "-1234567", "-9223372036854775808",
+                                  "18446744073709551615", "1", "0", "-12", "0"}));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new grouping_punctuation));
+  const string_list grouped = texts();
+  std::locale::global(previous);
+  EXPECT_EQ(grouped, (string_list{"1,234,567", "-1,234,567", "-9,223,372,036,854,775,808",
+                                  "18,446,744,073,709,551,615", "1", "0", "-12", "0"}));
+  EXPECT_EQ(lexical_cast(1234567), "1234567");
+}
+
+}  // namespace
+}  // namespace zorvat::argvane
