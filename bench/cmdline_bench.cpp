@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "workloads.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"
@@ -17,18 +18,7 @@ namespace {
 
 namespace po = zorvat::argvane;
 
-// "--verbose" followed by dir/file_000000.txt, dir/file_000001.txt, ...
-std::vector<std::string> file_list_tokens(std::size_t count) {
-  std::vector<std::string> tokens;
-  tokens.reserve(count + 1);
-  tokens.emplace_back("--verbose");
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::string number = std::to_string(index);
-    const std::string padding(number.size() < 6 ? 6 - number.size() : 0, '0');
-    tokens.push_back("dir/file_" + padding + number + ".txt");
-  }
-  return tokens;
-}
+using comparison::file_list_tokens;
 
 struct file_list_setup {
   po::options_description options;

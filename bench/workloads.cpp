@@ -113,12 +113,43 @@ const std::string& config_text() {
 
 std::string help_option_name(int index) { return "option-number-" + std::to_string(index); }
 
+namespace {
+
 std::string case_name(const char* case_label, const char* library) {
   return std::string(case_label) + "/" + library;
 }
 
 std::string case_name(const char* case_label, long size, const char* library) {
   return std::string(case_label) + "/" + std::to_string(size) + "/" + library;
+}
+
+}  // namespace
+
+bool register_cases(const library_cases& cases) {
+  const char* library = cases.library;
+  benchmark::RegisterBenchmark(case_name("typical_declare_parse", library).c_str(),
+                               cases.typical_declare_parse);
+  benchmark::RegisterBenchmark(case_name("typical_parse_store", library).c_str(),
+                               cases.typical_parse_store);
+  for (const long size : many_tokens_sizes) {
+    benchmark::RegisterBenchmark(
+        case_name("many_tokens", size, library).c_str(),
+        [size, run = cases.many_tokens](benchmark::State& state) { run(state, size); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const long size : many_options_sizes) {
+    benchmark::RegisterBenchmark(
+        case_name("many_options", size, library).c_str(),
+        [size, run = cases.many_options](benchmark::State& state) { run(state, size); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  if (cases.config_file != nullptr) {
+    benchmark::RegisterBenchmark(case_name("config_file", library).c_str(), cases.config_file)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark(case_name("help_text", library).c_str(), cases.help_text)
+      ->Unit(benchmark::kMicrosecond);
+  return true;
 }
 
 }  // namespace comparison

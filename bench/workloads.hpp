@@ -1,13 +1,15 @@
 // The inputs of the comparison benchmarks, shared by the case files of
 // argvane, CLI11 and cxxopts so that every library gets the same names, the
-// same tokens and the same configuration text. Nothing here depends on any
-// of the libraries.
+// same tokens and the same configuration text, and registers every library's
+// cases under the same names. Nothing here depends on any of the libraries.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace comparison {
 
@@ -108,13 +110,25 @@ inline constexpr const char* help_paragraph =
     "Sets the size of the buffer that is used while reading the input files. Larger buffers use "
     "more memory but need fewer reads from the disk.";
 
-// The benchmark name of a case for one library: "<case>/<library>", or
-// "<case>/<size>/<library>" for a sized case.
-std::string case_name(const char* case_label, const char* library);
-std::string case_name(const char* case_label, long size, const char* library);
-
 // The sizes of the sized cases.
 inline constexpr std::array<long, 4> many_tokens_sizes = {1000, 10000, 100000, 1000000};
 inline constexpr std::array<long, 3> many_options_sizes = {10, 100, 1000};
+
+// One library's implementation of every case. A library without
+// configuration files leaves config_file null.
+struct library_cases {
+  const char* library;
+  void (*typical_declare_parse)(benchmark::State&);
+  void (*typical_parse_store)(benchmark::State&);
+  void (*many_tokens)(benchmark::State&, long token_count);
+  void (*many_options)(benchmark::State&, long declared_count);
+  void (*config_file)(benchmark::State&);
+  void (*help_text)(benchmark::State&);
+};
+
+// Registers every case of one library under "<case>/<library>", or
+// "<case>/<size>/<library>" for a sized case; returns true, so that a case
+// file can register from the initialiser of a namespace-scope constant.
+bool register_cases(const library_cases& cases);
 
 }  // namespace comparison

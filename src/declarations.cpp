@@ -251,10 +251,7 @@ option_description& option_description::set_name(const char* name) {
 
 const std::string& option_description::key(const std::string& option) const {
   if (long_form.empty()) return short_form;
-  // A loop: names are short, and a call to find them a star costs more.
-  for (const char character : long_form) {
-    if (character == '*') return option;
-  }
+  if (long_form.find('*') != std::string::npos) return option;
   return long_form;
 }
 

@@ -71,12 +71,7 @@ void parse_occurrence(const value_semantic& semantic, any& holder, const basic_o
 // order serves; this one settles most comparisons on the lengths.
 bool shorter_or_before(const std::string& first, const std::string& second) {
   if (first.size() != second.size()) return first.size() < second.size();
-  for (std::size_t index = 0; index < first.size(); ++index) {
-    if (first[index] != second[index]) {
-      return static_cast<unsigned char>(first[index]) < static_cast<unsigned char>(second[index]);
-    }
-  }
-  return false;
+  return first < second;
 }
 
 // Copies of the distinct names `keys` point to, sorted by shorter_or_before.
@@ -115,14 +110,7 @@ struct known_key {
   const value_semantic* semantic = nullptr;
   variable_value* entry = nullptr;
 
-  // Compared in a loop: keys are short, and this runs for every record.
-  bool matches(const std::string& other) const {
-    if (key == nullptr || key->size() != other.size()) return false;
-    for (std::size_t index = 0; index < other.size(); ++index) {
-      if ((*key)[index] != other[index]) return false;
-    }
-    return true;
-  }
+  bool matches(const std::string& other) const { return key != nullptr && *key == other; }
 };
 
 // The keys met so far, in a table indexed by hash that keeps the last key of

@@ -75,18 +75,18 @@ class list_semantic : public value_semantic {
   settings chosen_settings;
 };
 
-struct record_spec {
+struct hand_record {
   std::string key;
   token_list tokens;
 };
 
 parsed_options make_result(const options_description* description,
-                           const std::vector<record_spec>& specs) {
+                           const std::vector<hand_record>& records) {
   parsed_options result(description);
-  for (const record_spec& spec : specs) {
+  for (const hand_record& wanted : records) {
     option record;
-    record.option_key = spec.key;
-    record.value_tokens = spec.tokens;
+    record.option_key = wanted.key;
+    record.value_tokens = wanted.tokens;
     result.records.push_back(record);
   }
   return result;
@@ -114,8 +114,8 @@ class variables_map_test : public testing::Test {
     return new list_semantic(std::move(chosen));
   }
 
-  void store_records(const std::vector<record_spec>& specs) {
-    store(make_result(&declared, specs), map);
+  void store_records(const std::vector<hand_record>& records) {
+    store(make_result(&declared, records), map);
   }
 
   std::vector<std::string> notified;
@@ -333,7 +333,7 @@ TEST_F(variables_map_test, bool_switch_is_true_only_when_given) {
   struct case_row {
     const char* label;
     bool from_command_line;
-    std::vector<record_spec> config_records;
+    std::vector<hand_record> config_records;
     bool expected;
     bool defaulted;
   };

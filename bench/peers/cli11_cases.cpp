@@ -16,7 +16,6 @@
 namespace {
 
 using string_list = std::vector<std::string>;
-using comparison::case_name;
 
 constexpr const char* library = "cli11";
 
@@ -163,26 +162,8 @@ void help_text(benchmark::State& state) {
   }
 }
 
-const bool registered = [] {
-  benchmark::RegisterBenchmark(case_name("typical_declare_parse", library).c_str(),
-                               typical_declare_parse);
-  benchmark::RegisterBenchmark(case_name("typical_parse_store", library).c_str(),
-                               typical_parse_store);
-  for (const long size : comparison::many_tokens_sizes) {
-    benchmark::RegisterBenchmark(case_name("many_tokens", size, library).c_str(),
-                                 [size](benchmark::State& state) { many_tokens(state, size); })
-        ->Unit(benchmark::kMillisecond);
-  }
-  for (const long size : comparison::many_options_sizes) {
-    benchmark::RegisterBenchmark(case_name("many_options", size, library).c_str(),
-                                 [size](benchmark::State& state) { many_options(state, size); })
-        ->Unit(benchmark::kMicrosecond);
-  }
-  benchmark::RegisterBenchmark(case_name("config_file", library).c_str(), config_file)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(case_name("help_text", library).c_str(), help_text)
-      ->Unit(benchmark::kMicrosecond);
-  return true;
-}();
+const bool registered =
+    comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
+                                many_options, config_file, help_text});
 
 }  // namespace
