@@ -321,16 +321,19 @@ validation_error::validation_error(const std::string& message) : error(message) 
 
 validation_error::~validation_error() = default;
 
-void validation_error::set_option_name(const std::string& name) { failing_option = name; }
+// The composed text is made here, once, so that what() only reads and may be
+// called any number of times, from any number of threads. Both fields change
+// together or, when composing throws, not at all.
+void validation_error::set_option_name(const std::string& name) {
+  std::string named = name;
+  std::string composed;
+  if (!named.empty()) composed = "in option '" + named + "': " + error::what();
+  failing_option.swap(named);
+  composed_message.swap(composed);
+}
 
 const char* validation_error::what() const noexcept {
   if (failing_option.empty()) return error::what();
-  try {
-    composed_message = "in option '" + failing_option + "': " + error::what();
-  } catch (const std::exception&) {
-    // Without memory for the composed text the plain message still informs.
-    return error::what();
-  }
   return composed_message.c_str();
 }
 

@@ -91,6 +91,26 @@ TEST(errors_test, validation_error_names_the_option_once_set) {
   EXPECT_STREQ(copy.what(), "in option 'level': invalid option value '12x'");
 }
 
+// The composed text is made when the name is set, so what() only reads:
+// every call returns the same characters, and an earlier result stays valid.
+TEST(errors_test, validation_error_what_is_a_pure_read) {
+  po::validation_error named("multiple values not allowed");
+  named.set_option_name("level");
+  const char* first = named.what();
+  const char* second = named.what();
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ(first, "in option 'level': multiple values not allowed");
+
+  const po::validation_error copy = named;
+  const char* copy_first = copy.what();
+  EXPECT_EQ(copy.what(), copy_first);
+  EXPECT_STREQ(copy_first, "in option 'level': multiple values not allowed");
+
+  // An empty name leaves the plain message.
+  named.set_option_name("");
+  EXPECT_STREQ(named.what(), "multiple values not allowed");
+}
+
 TEST(errors_test, bad_lexical_cast_message) {
   const po::bad_lexical_cast failure;
   const std::bad_cast& as_bad_cast = failure;

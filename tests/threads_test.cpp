@@ -8,6 +8,7 @@
 #include <any>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -174,6 +175,27 @@ TEST(threads_test, threads_print_one_collection_to_their_own_streams) {
     SCOPED_TRACE(index);
     EXPECT_EQ(printed[index], expected.str());
   }
+}
+
+// One exception object read by several threads, as when it is shared
+// through a std::shared_future or logged by two handlers.
+TEST(threads_test, threads_read_what_of_one_validation_error) {
+  invalid_option_value shared_error(std::string("12x"));
+  shared_error.set_option_name("level");
+  const std::string expected = "in option 'level': invalid option value '12x'";
+  constexpr int reader_count = 8;
+  std::vector<int> mismatches(reader_count, 0);
+  std::vector<std::thread> readers;
+  for (int reader = 0; reader < reader_count; ++reader) {
+    readers.emplace_back([&, reader] {
+      const std::exception& as_exception = shared_error;
+      for (int round = 0; round < 1000; ++round) {
+        if (as_exception.what() != expected) ++mismatches[reader];
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(mismatches, std::vector<int>(reader_count, 0));
 }
 
 }  // namespace

@@ -91,14 +91,17 @@ class ARGVANE_API validation_error : public error {
   explicit validation_error(const std::string& message);
   ~validation_error() override;
 
+  // Names the option and composes the text what() returns; an empty name
+  // leaves the plain message. Throws std::bad_alloc (the error unchanged).
   void set_option_name(const std::string& name);
   const std::string& option_name() const { return failing_option; }
 
-  // The returned characters stay valid until the next what() on this object.
+  // A pure read, safe from several threads at once; the returned characters
+  // stay valid until the next set_option_name() on this object.
   const char* what() const noexcept override;
 
  private:
-  mutable std::string composed_message;
+  std::string composed_message;
   std::string failing_option;
 };
 
