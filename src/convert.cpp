@@ -3,6 +3,7 @@
 #include "zorvat/argvane/convert.hpp"
 
 #include <cstddef>
+#include <new>
 #include <stdexcept>
 
 #include "zorvat/argvane/detail/utf8_codecvt_facet.hpp"
@@ -13,8 +14,17 @@ namespace {
 using wide_narrow_facet = std::codecvt<wchar_t, char, std::mbstate_t>;
 
 // The one facet behind to_utf8 and from_utf8. It holds no state, so every
-// thread may use it at once without locking.
-const argvane::detail::utf8_codecvt_facet utf8_facet(0);
+// thread may use it at once without locking. It is built on first use, so
+// that a program's own static objects may convert before main, and it is
+// never destroyed, so that their destructors may convert at exit too; it
+// owns no resource that would need releasing.
+const argvane::detail::utf8_codecvt_facet& utf8_facet() {
+  alignas(argvane::detail::utf8_codecvt_facet) static unsigned char
+      storage[sizeof(argvane::detail::utf8_codecvt_facet)];
+  static const argvane::detail::utf8_codecvt_facet* const facet =
+      new (storage) argvane::detail::utf8_codecvt_facet(0);
+  return *facet;
+}
 
 // Output characters produced per pass of the conversion loop.
 constexpr std::size_t pass_buffer_size = 32;
@@ -71,9 +81,9 @@ std::wstring from_8_bit(const std::string& text, const wide_narrow_facet& facet)
       });
 }
 
-std::string to_utf8(const std::wstring& text) { return to_8_bit(text, utf8_facet); }
+std::string to_utf8(const std::wstring& text) { return to_8_bit(text, utf8_facet()); }
 
-std::wstring from_utf8(const std::string& text) { return from_8_bit(text, utf8_facet); }
+std::wstring from_utf8(const std::string& text) { return from_8_bit(text, utf8_facet()); }
 
 // The locale is held for the whole call: the facet lives only as long as a
 // locale refers to it.
