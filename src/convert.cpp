@@ -3,6 +3,7 @@
 #include "zorvat/argvane/convert.hpp"
 
 #include <cstddef>
+#include <cwchar>
 #include <new>
 #include <stdexcept>
 
@@ -42,7 +43,10 @@ namespace detail {
 // carries over from pass to pass. A pass that fails, or that produces nothing
 // (as the facet does for a character cut short at the end of the input),
 // throws; otherwise each pass resumes where the previous one stopped, so a
-// character that did not fit is converted whole by the next pass.
+// character that did not fit is converted whole by the next pass. The loop
+// ends only when every input character is consumed, and the state must then
+// be the initial one: a standard facet reports success for a character cut
+// short at the end and keeps its first bytes in the state.
 template <class To, class From, class Step>
 std::basic_string<To> convert(const std::basic_string<From>& text, Step step) {
   std::basic_string<To> result;
@@ -60,6 +64,7 @@ std::basic_string<To> convert(const std::basic_string<From>& text, Step step) {
     result.append(buffer, to_next);
     from = from_next;
   }
+  if (!std::mbsinit(&state)) throw_conversion_failure();
   return result;
 }
 

@@ -377,6 +377,22 @@ TEST_F(local_encoding_test, follows_a_utf8_global_locale) {
   expect_conversion_failure([] { zorvat::from_local_8_bit("ok\xFF"); });
 }
 
+// The standard facet of a UTF-8 locale takes the bytes of a character cut
+// short at the end into its conversion state and reports success; the
+// conversion must not end with bytes parked there.
+TEST_F(local_encoding_test, character_cut_short_at_the_end_throws) {
+  if (!install_utf8_locale()) GTEST_SKIP() << "no UTF-8 locale on this machine";
+  const std::string forty_letters(40, 'a');
+  const std::vector<std::string> cases{
+      "caf\xC3", "\xE2\x82", "ok\xF0\x9F\x98", forty_letters + "\xC3", forty_letters + "\xE2\x82",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    expect_conversion_failure([&bytes] { zorvat::from_local_8_bit(bytes); });
+  }
+  EXPECT_EQ(zorvat::from_local_8_bit("caf\xC3\xA9"), (std::wstring{L'c', L'a', L'f', 0xE9}));
+}
+
 TEST_F(local_encoding_test, classic_locale_converts_ascii) {
   std::locale::global(std::locale::classic());
   EXPECT_EQ(zorvat::to_local_8_bit(L"plain text"), "plain text");
