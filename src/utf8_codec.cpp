@@ -40,6 +40,14 @@ decode_status read_continuation_bytes(const char*& cursor, const char* end, unsi
 
 char to_byte(std::uint32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); }
 
+// The largest value a UTF-8 form (of up to six bytes) can carry; a wide
+// character above it, a negative one as a signed wchar_t, has no form.
+constexpr std::uint32_t largest_encodable_value = 0x7FFFFFFF;
+
+bool has_utf8_form(wchar_t character) {
+  return static_cast<std::uint32_t>(character) <= largest_encodable_value;
+}
+
 }  // namespace
 
 utf8_codecvt_facet::utf8_codecvt_facet(std::size_t references)
@@ -56,8 +64,8 @@ unsigned utf8_codecvt_facet::get_octet_count(unsigned char lead_byte) {
   return 6;
 }
 
-// Bands by the signed value: negative values fall in the first band and are
-// written as one byte.
+// Bands by the signed value. Negative values fall in the first band; they
+// have no UTF-8 form, and do_out rejects them before asking.
 template <>
 unsigned utf8_codecvt_facet::get_cont_octet_out_count_impl<4>(wchar_t character) const {
   const auto value = static_cast<std::int32_t>(character);
@@ -75,16 +83,20 @@ unsigned utf8_codecvt_facet::get_cont_octet_out_count(wchar_t character) const {
 
 // A character that does not fit whole into the output is not consumed: the
 // bytes already written for it are abandoned and the result is partial, so
-// the caller can retry it with a fresh buffer.
+// the caller can retry it with a fresh buffer. A character without a UTF-8
+// form stops the conversion with from_next at it: nothing of it is written.
 std::codecvt_base::result utf8_codecvt_facet::do_out(state_type&, const intern_type* from,
                                                      const intern_type* from_end,
                                                      const intern_type*& from_next, extern_type* to,
                                                      extern_type* to_end,
                                                      extern_type*& to_next) const {
   while (from != from_end && to != to_end) {
+    if (!has_utf8_form(*from)) {
+      from_next = from;
+      to_next = to;
+      return error;
+    }
     const unsigned continuation_count = get_cont_octet_out_count(*from);
-    // The bits of the value; for a negative value (one byte) only the low
-    // eight bits are written.
     const auto bits = static_cast<std::uint32_t>(*from);
     extern_type* const first_byte = to;
     *to++ = to_byte(lead_byte_markers[continuation_count] +

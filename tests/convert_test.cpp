@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <locale>
@@ -16,6 +17,8 @@
 
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/utf8_codecvt_facet.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/parsers.hpp"
 
 namespace {
 
@@ -150,12 +153,12 @@ TEST_F(utf8_facet_test, out_gives_back_a_character_that_does_not_fit) {
   EXPECT_EQ(output[0], 'a');
 }
 
-// Every value a wide character can hold is encodable; a non-negative one with
-// exactly as many bytes as its lead byte announces.
-TEST_F(utf8_facet_test, out_never_fails) {
-  const std::vector<wchar_t> values{0,         0x7F,       0x80,     0x7FF,    0x800,    0xD800,
-                                    0xFFFF,    0x10000,    0x10FFFF, 0x1FFFFF, 0x200000, 0x3FFFFFF,
-                                    0x4000000, 0x7FFFFFFF, -1,       -0x80,    WCHAR_MIN};
+// Every value from 0 to 0x7FFFFFFF is encodable, with exactly as many bytes
+// as its lead byte announces.
+TEST_F(utf8_facet_test, out_encodes_every_value_that_has_a_form) {
+  const std::vector<wchar_t> values{0,        0x7F,      0x80,      0x7FF,     0x800,
+                                    0xD800,   0xFFFF,    0x10000,   0x10FFFF,  0x1FFFFF,
+                                    0x200000, 0x3FFFFFF, 0x4000000, 0x7FFFFFFF};
   for (const wchar_t value : values) {
     SCOPED_TRACE(static_cast<long>(value));
     char output[6] = {};
@@ -166,10 +169,27 @@ TEST_F(utf8_facet_test, out_never_fails) {
     EXPECT_EQ(input_next, &value + 1);
     EXPECT_EQ(static_cast<unsigned>(output_next - output),
               facet.get_cont_octet_out_count(value) + 1);
-    // A negative value is written as its low byte, which need not be a lead byte.
-    if (value < 0) continue;
     EXPECT_EQ(static_cast<unsigned>(output_next - output),
               utf8_codecvt_facet::get_octet_count(static_cast<unsigned char>(output[0])));
+  }
+}
+
+// A wide value above 0x7FFFFFFF (negative as a signed wchar_t) has no UTF-8
+// form: out stops at it, after the characters before it.
+TEST_F(utf8_facet_test, out_rejects_values_without_a_form) {
+  const std::vector<wchar_t> values{-1, -0x80, -0xD3, static_cast<wchar_t>(WCHAR_MIN)};
+  for (const wchar_t value : values) {
+    SCOPED_TRACE(static_cast<long>(value));
+    const std::wstring input = {L'a', value, L'b'};
+    char output[8] = {};
+    const wchar_t* input_next = nullptr;
+    char* output_next = nullptr;
+    EXPECT_EQ(codec.out(state, input.data(), input.data() + input.size(), input_next, output,
+                        output + 8, output_next),
+              std::codecvt_base::error);
+    EXPECT_EQ(input_next, input.data() + 1);
+    EXPECT_EQ(output_next, output + 1);
+    EXPECT_EQ(output[0], 'a');
   }
 }
 
@@ -237,11 +257,35 @@ TEST(convert_test, utf8_forms_in_both_directions) {
 }
 
 TEST(convert_test, forms_that_go_one_way_only) {
-  // Overlong forms decode; negative wide values encode as their low byte.
+  // Overlong forms decode.
   EXPECT_EQ(zorvat::from_utf8("\xC0\x80"), std::wstring(1, L'\0'));
   EXPECT_EQ(zorvat::from_utf8("\xE0\x80\xAF"), L"/");
-  EXPECT_EQ(zorvat::to_utf8(std::wstring(1, wchar_t{-1})), "\xFF");
-  EXPECT_EQ(zorvat::to_utf8(std::wstring(1, wchar_t{-2})), "\xFE");
+}
+
+// Wide values above 0x7FFFFFFF were once written as their low byte, so a
+// wide token made of them could turn into an ASCII option name or a NUL.
+TEST(convert_test, wide_values_without_a_utf8_form_throw) {
+  const auto high = [](std::uint32_t bits) { return static_cast<wchar_t>(bits); };
+  const std::vector<std::wstring> cases{
+      {high(0xFFFFFFFF)},
+      {high(0xFFFFFFFE)},
+      {L'a', high(0x80000000), L'b'},
+      {static_cast<wchar_t>(WCHAR_MIN)},
+      std::wstring(40, L'a') + high(0xFFFFFF2D),
+  };
+  for (const std::wstring& text : cases) {
+    SCOPED_TRACE(text.size());
+    expect_conversion_failure([&text] { zorvat::to_utf8(text); });
+    expect_conversion_failure([&text] { zorvat::argvane::to_internal(text); });
+  }
+
+  // "--help" in the low bytes: refused, not parsed as --help.
+  zorvat::argvane::options_description description;
+  description.add_options()("help", "produce help message");
+  const std::vector<std::wstring> tokens{{high(0xFFFFFF2D), high(0xFFFFFF2D), high(0xFFFFFF68),
+                                          high(0xFFFFFF65), high(0xFFFFFF6C), high(0xFFFFFF70)}};
+  expect_conversion_failure(
+      [&] { zorvat::argvane::wcommand_line_parser(tokens).options(description).run(); });
 }
 
 // Conversions run in passes of 32 output characters: a character that does

@@ -17,9 +17,10 @@ ARGVANE_API std::string to_8_bit(const std::wstring& text,
 ARGVANE_API std::wstring from_8_bit(const std::string& text,
                                     const std::codecvt<wchar_t, char, std::mbstate_t>& facet);
 
-// Wide to UTF-8 and back. Every wide value up to 0x7FFFFFFF has a form (up to
-// six bytes); decoding rejects stray continuation bytes, 0xFE, 0xFF and a
-// sequence cut short.
+// Wide to UTF-8 and back. Every wide value from 0 to 0x7FFFFFFF has a form
+// (up to six bytes); encoding throws for a value above 0x7FFFFFFF (negative
+// as a signed wchar_t) instead of shortening it. Decoding rejects stray
+// continuation bytes, 0xFE, 0xFF and a sequence cut short.
 ARGVANE_API std::string to_utf8(const std::wstring& text);
 ARGVANE_API std::wstring from_utf8(const std::string& text);
 

@@ -12,10 +12,11 @@
 namespace zorvat::argvane::detail {
 
 // Converts between UTF-8 bytes and wide characters, one wide character per
-// code point. Every value a wide character can hold has a form of up to six
-// bytes (negative values are written as their low byte); decoding accepts
-// every form the lead byte allows, overlong and surrogate ones included, and
-// rejects only stray continuation bytes, 0xFE, 0xFF and broken sequences.
+// code point. Every value from 0 to 0x7FFFFFFF has a form of up to six bytes;
+// encoding rejects (error) a wide character above 0x7FFFFFFF, that is a
+// negative one, and writes nothing of it. Decoding accepts every form the
+// lead byte allows, overlong and surrogate ones included, and rejects only
+// stray continuation bytes, 0xFE, 0xFF and broken sequences.
 // The conversion state argument is never read or written.
 class ARGVANE_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
  public:
@@ -30,7 +31,7 @@ class ARGVANE_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::m
   static unsigned get_octet_count(unsigned char lead_byte);
 
   // The number of continuation bytes (0 to 5) that the UTF-8 form of
-  // `character` needs.
+  // `character` needs; 0 for a negative value, which has no form.
   unsigned get_cont_octet_out_count(wchar_t character) const;
 
  protected:
