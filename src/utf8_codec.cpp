@@ -11,6 +11,11 @@ namespace {
 // continuation bytes that follow it. Encoding and decoding share this table.
 constexpr std::uint32_t lead_byte_markers[] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
 
+// The smallest value that needs a given number of continuation bytes; a
+// smaller one written with that many is an overlong form, which no valid
+// UTF-8 text contains and the decoder rejects.
+constexpr std::uint32_t smallest_values[] = {0x00, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+
 // Each continuation byte is 10xxxxxx: six payload bits.
 constexpr unsigned payload_bits_per_continuation = 6;
 constexpr std::uint32_t continuation_marker = 0x80;
@@ -36,6 +41,21 @@ decode_status read_continuation_bytes(const char*& cursor, const char* end, unsi
     value = (value << payload_bits_per_continuation) | (byte - continuation_marker);
   }
   return decode_status::complete;
+}
+
+bool is_shortest_form(std::uint32_t value, unsigned continuation_count) {
+  return value >= smallest_values[continuation_count];
+}
+
+// The value carried by the complete sequence at `lead` with a lead byte that
+// can start a character, reading only the payload bits of the bytes after it.
+std::uint32_t payload_of(const char* lead, unsigned continuation_count) {
+  std::uint32_t value = static_cast<unsigned char>(*lead) - lead_byte_markers[continuation_count];
+  for (unsigned index = 1; index <= continuation_count; ++index) {
+    const auto byte = static_cast<unsigned char>(lead[index]);
+    value = (value << payload_bits_per_continuation) | (byte & continuation_payload_mask);
+  }
+  return value;
 }
 
 char to_byte(std::uint32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); }
@@ -124,8 +144,9 @@ std::codecvt_base::result utf8_codecvt_facet::do_unshift(state_type&, extern_typ
   return ok;
 }
 
-// An invalid byte stops the conversion with from_next at that byte; a
-// sequence cut short by the end of the input is left unconsumed (partial).
+// An invalid byte stops the conversion with from_next at that byte, an
+// overlong form with from_next at its lead byte; a sequence cut short by the
+// end of the input is left unconsumed (partial).
 std::codecvt_base::result utf8_codecvt_facet::do_in(state_type&, const extern_type* from,
                                                     const extern_type* from_end,
                                                     const extern_type*& from_next, intern_type* to,
@@ -153,6 +174,11 @@ std::codecvt_base::result utf8_codecvt_facet::do_in(state_type&, const extern_ty
       to_next = to;
       return partial;
     }
+    if (!is_shortest_form(value, continuation_count)) {
+      from_next = from;
+      to_next = to;
+      return error;
+    }
     *to++ = static_cast<intern_type>(value);
     from = cursor;
   }
@@ -165,15 +191,20 @@ int utf8_codecvt_facet::do_encoding() const noexcept { return 0; }
 
 bool utf8_codecvt_facet::do_always_noconv() const noexcept { return false; }
 
-// Only lead bytes decide the step; a last character that would reach past
-// the end is not counted. The comparison uses the remaining length, so no
-// pointer is ever formed beyond from_end.
+// Lead bytes decide the step; a last character that would reach past the
+// end is not counted, and counting stops before an overlong form, which
+// do_in rejects. The comparison uses the remaining length, so no pointer is
+// ever formed beyond from_end.
 int utf8_codecvt_facet::do_length(state_type&, const extern_type* from, const extern_type* from_end,
                                   std::size_t max) const {
   const extern_type* walk = from;
   for (std::size_t characters = 0; walk != from_end && characters < max; ++characters) {
-    const std::size_t octet_count = get_octet_count(static_cast<unsigned char>(*walk));
+    const auto lead_byte = static_cast<unsigned char>(*walk);
+    const unsigned octet_count = get_octet_count(lead_byte);
     if (octet_count > static_cast<std::size_t>(from_end - walk)) break;
+    if (can_start_character(lead_byte) &&
+        !is_shortest_form(payload_of(walk, octet_count - 1), octet_count - 1))
+      break;
     walk += octet_count;
   }
   return static_cast<int>(walk - from);

@@ -125,7 +125,11 @@ TEST_F(utf8_facet_test, in_points_at_the_offending_byte) {
                                         {"a\xFF", 1, 1},
                                         {"\xC3\x41", 1, 0},
                                         {"x\xE2\x82\xC3", 3, 1},
-                                        {"\xFD\xBF\xBF\x7F", 3, 0}};
+                                        {"\xFD\xBF\xBF\x7F", 3, 0},
+                                        // An overlong form is rejected at its lead byte.
+                                        {"ab\xC0\x80", 2, 2},
+                                        {"\xE0\x80\xAF", 0, 0},
+                                        {"x\xFC\x83\xBF\xBF\xBF\xBF", 1, 1}};
   for (const invalid_case& one : cases) {
     SCOPED_TRACE(::testing::PrintToString(one.bytes));
     const exact_bytes input(one.bytes);
@@ -218,6 +222,13 @@ TEST_F(utf8_facet_test, length_counts_bytes_of_complete_characters) {
        "abcde",
        1, 6},
       {"\xFD\xBF\xBF\xBF\xBF", 1, 0},
+      // Counting stops before an overlong form, as decoding does.
+      {"a\xC0\x80"
+       "b",
+       10, 1},
+      {"\xE0\x80\xAF", 1, 0},
+      {"a\xC3\xA9\xF0\x8F\xBF\xBF", 10, 3},
+      {"\xFC\x84\x80\x80\x80\x80\xFC\x83\xBF\xBF\xBF\xBF", 10, 6},
   };
   for (const length_case& one : cases) {
     SCOPED_TRACE(::testing::PrintToString(one.bytes) + " max " + std::to_string(one.max));
@@ -256,10 +267,30 @@ TEST(convert_test, utf8_forms_in_both_directions) {
   }
 }
 
-TEST(convert_test, forms_that_go_one_way_only) {
-  // Overlong forms decode.
-  EXPECT_EQ(zorvat::from_utf8("\xC0\x80"), std::wstring(1, L'\0'));
-  EXPECT_EQ(zorvat::from_utf8("\xE0\x80\xAF"), L"/");
+// A form longer than its value needs (overlong) is no valid UTF-8: decoded,
+// it would let text slip past a filter on the narrow bytes (a NUL, a '/').
+// The shortest forms of the same bands decode (utf8_forms_in_both_directions).
+TEST(convert_test, overlong_forms_throw) {
+  const std::vector<std::string> cases{
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xE0\x80\xAF",
+      "\xE0\x9F\xBF",
+      "\xF0\x80\x80\x80",
+      "\xF0\x8F\xBF\xBF",
+      "\xF8\x80\x80\x80\x80",
+      "\xF8\x87\xBF\xBF\xBF",
+      "\xFC\x80\x80\x80\x80\x80",
+      "\xFC\x83\xBF\xBF\xBF\xBF",
+      // "../etc" with no '.' and no '/' among the bytes.
+      "\xC0\xAE\xC0\xAE\xC0\xAF"
+      "etc",
+      std::string(40, 'a') + "\xE0\x80\xAF",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    expect_conversion_failure([&bytes] { zorvat::from_utf8(bytes); });
+  }
 }
 
 // Wide values above 0x7FFFFFFF were once written as their low byte, so a

@@ -11,7 +11,10 @@
 
 namespace zorvat {
 
-// Wide to narrow and back through any wide/narrow conversion facet.
+// Wide to narrow and back through any wide/narrow conversion facet. Throws
+// when the facet reports an error, when a pass converts nothing, and when the
+// conversion ends in a non-initial state (a standard facet keeps the bytes of
+// a character cut short at the end there and reports success).
 ARGVANE_API std::string to_8_bit(const std::wstring& text,
                                  const std::codecvt<wchar_t, char, std::mbstate_t>& facet);
 ARGVANE_API std::wstring from_8_bit(const std::string& text,
@@ -20,7 +23,8 @@ ARGVANE_API std::wstring from_8_bit(const std::string& text,
 // Wide to UTF-8 and back. Every wide value from 0 to 0x7FFFFFFF has a form
 // (up to six bytes); encoding throws for a value above 0x7FFFFFFF (negative
 // as a signed wchar_t) instead of shortening it. Decoding rejects stray
-// continuation bytes, 0xFE, 0xFF and a sequence cut short.
+// continuation bytes, 0xFE, 0xFF, a sequence cut short and an overlong form
+// (one longer than its value needs, such as 0xC0 0x80 for NUL).
 ARGVANE_API std::string to_utf8(const std::wstring& text);
 ARGVANE_API std::wstring from_utf8(const std::string& text);
 

@@ -14,9 +14,11 @@ namespace zorvat::argvane::detail {
 // Converts between UTF-8 bytes and wide characters, one wide character per
 // code point. Every value from 0 to 0x7FFFFFFF has a form of up to six bytes;
 // encoding rejects (error) a wide character above 0x7FFFFFFF, that is a
-// negative one, and writes nothing of it. Decoding accepts every form the
-// lead byte allows, overlong and surrogate ones included, and rejects only
-// stray continuation bytes, 0xFE, 0xFF and broken sequences.
+// negative one, and writes nothing of it. Decoding accepts every shortest
+// form the lead byte allows, surrogates, values above 0x10FFFF and the five-
+// and six-byte forms included, and rejects (error) stray continuation bytes,
+// 0xFE, 0xFF, broken sequences and overlong forms (0xC0 0x80 is no NUL);
+// length() stops before an overlong form as well.
 // The conversion state argument is never read or written.
 class ARGVANE_API utf8_codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
  public:
