@@ -2,6 +2,7 @@
 // general validator for numbers and stream-readable types, and list values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -155,6 +156,24 @@ TEST_F(typed_value_test, name_shows_the_default_text) {
   po::arg = "n";
   EXPECT_EQ(level->name(), "n (=5)");
   EXPECT_EQ(plain->name(), "n");
+}
+
+// int8_t and uint8_t are signed and unsigned char: a stream writes them as
+// characters, but their tokens are read as numbers, so help shows numbers.
+// A plain char stays a character.
+TEST_F(typed_value_test, small_integer_defaults_are_shown_as_numbers) {
+  const auto name_with_default = [](auto value) {
+    using value_type = decltype(value);
+    const std::unique_ptr<po::typed_value<value_type>> semantic(po::value<value_type>());
+    semantic->set_default(value);
+    return semantic->name();
+  };
+  EXPECT_EQ(name_with_default(std::int8_t{5}), "arg (=5)");
+  EXPECT_EQ(name_with_default(std::int8_t{-128}), "arg (=-128)");
+  EXPECT_EQ(name_with_default(std::uint8_t{65}), "arg (=65)");
+  EXPECT_EQ(name_with_default(std::uint8_t{0}), "arg (=0)");
+  EXPECT_EQ(name_with_default(std::vector<std::uint8_t>{1, 200}), "arg (=1,200)");
+  EXPECT_EQ(name_with_default('x'), "arg (=x)");
 }
 
 TEST_F(typed_value_test, apply_default_copies_the_default) {

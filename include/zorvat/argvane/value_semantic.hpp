@@ -284,13 +284,24 @@ void validate(any& value_store, const std::vector<std::basic_string<charT>>& new
 
 namespace detail {
 
-// The text a default value is shown with in help: lexical_cast of the value
-// (which may throw bad_lexical_cast), or "" for a type that a stream cannot
-// write.
+// lexical_cast of one value (which may throw bad_lexical_cast), except that
+// signed char and unsigned char (int8_t, uint8_t), whose tokens are read as
+// numbers, are written as numbers too rather than as characters.
+template <class T>
+std::string value_text(const T& value) {
+  if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
+    return lexical_cast(static_cast<int>(value));
+  } else {
+    return lexical_cast(value);
+  }
+}
+
+// The text a default value is shown with in help: value_text of the value,
+// or "" for a type that a stream cannot write.
 template <class T>
 std::string default_text_of(const T& value) {
   if constexpr (is_writable<T>::value) {
-    return lexical_cast(value);
+    return value_text(value);
   } else {
     return std::string();
   }
@@ -305,7 +316,7 @@ std::string default_text_of(const std::vector<T>& values) {
     const char* separator = "";
     for (const T& element : values) {
       text += separator;
-      text += lexical_cast(element);
+      text += value_text(element);
       separator = ",";
     }
   }
