@@ -267,6 +267,9 @@ bool detail::read_with_stream(const std::string& token, void (*reader)(std::istr
   if (token.empty()) return false;
   std::istringstream in(token);
   in.imbue(std::locale::classic());
+  // Whitespace before the value is refused as whitespace after it is: the
+  // whole token is the value.
+  in >> std::noskipws;
   reader(in, target);
   return !in.fail() && in.peek() == std::istringstream::traits_type::eof();
 }

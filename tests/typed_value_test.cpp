@@ -307,12 +307,25 @@ TEST_F(typed_value_test, floating_point_and_stream_types) {
       {"", std::nullopt},
   });
   check_conversions<float>({{"0.5", 0.5f}, {"1e39", std::nullopt}});
-  check_conversions<char>({{"x", 'x'}, {"xy", std::nullopt}, {"", std::nullopt}});
+  // Stream reads skip no whitespace, so a space before the value is refused
+  // as one after it is, and a space is a char like any other.
+  check_conversions<char>({
+      {"x", 'x'},
+      {"xy", std::nullopt},
+      {"", std::nullopt},
+      {" x", std::nullopt},
+      {"x ", std::nullopt},
+      {" ", ' '},
+  });
   check_conversions<shapes::colour>({
       {"green", shapes::colour::green},
       {"red", shapes::colour::red},
       {"blue", std::nullopt},
       {"red green", std::nullopt},
+      {" red", std::nullopt},
+      {"red ", std::nullopt},
+      {"\tgreen", std::nullopt},
+      {"green\n", std::nullopt},
   });
   // Strings keep their spaces and lose one pair of enclosing quotes.
   check_conversions<std::string>({{"a b", "a b"}, {"'a b'", "a b"}, {"", ""}});

@@ -157,8 +157,9 @@ ARGVANE_API bool read_floating(const std::string& token, float& result);
 ARGVANE_API bool read_floating(const std::string& token, double& result);
 ARGVANE_API bool read_floating(const std::string& token, long double& result);
 
-// Reads `token` with `reader` from a classic-locale narrow string stream into
-// `target`; true when the read succeeded and consumed the whole token.
+// Reads `token` with `reader` from a classic-locale narrow string stream that
+// skips no whitespace (std::noskipws) into `target`; true when the read
+// succeeded and consumed the whole token.
 ARGVANE_API bool read_with_stream(const std::string& token, void (*reader)(std::istream&, void*),
                                   void* target);
 
@@ -221,8 +222,10 @@ bool read_token(const std::wstring& token, T& result) {
 // `char`, and program types with an operator>> for std::istream). Takes
 // exactly one token, which must be one whole value of T: "12x", "1.5" for an
 // int, "", "70000" for a short and "-1" for an unsigned all throw
-// invalid_option_value with the token. Numbers are decimal and independent
-// of the locale; wide tokens must be ASCII. A second occurrence throws
+// invalid_option_value with the token, as do " 5" and "5 ". Numbers are
+// decimal and independent of the locale; other types are read with their
+// operator>> from a stream that skips no whitespace, so " fast" and "fast "
+// are refused alike. Wide tokens must be ASCII. A second occurrence throws
 // multiple_occurrences.
 template <class T, class charT, std::enable_if_t<detail::is_readable<T>::value, int> = 0>
 void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens, T*, long) {
