@@ -103,16 +103,6 @@ std::string integer_text(integer value) {
   return std::string(digits, written.ptr);
 }
 
-template <class charT>
-const std::basic_string<charT>& single_string(
-    const std::vector<std::basic_string<charT>>& new_tokens, bool allow_empty,
-    const std::basic_string<charT>& empty) {
-  if (new_tokens.size() > 1) throw validation_error("multiple values not allowed");
-  if (new_tokens.size() == 1) return new_tokens.front();
-  if (!allow_empty) throw validation_error("at least one value required");
-  return empty;
-}
-
 // The digits of a number token with one optional leading '+' removed; null
 // when the token cannot start a number (empty, or a sign after the '+').
 const char* number_start(const std::string& token) {
@@ -194,17 +184,22 @@ void validators::check_first_occurrence(const any& value_store) {
   if (value_store.has_value()) throw multiple_occurrences("multiple_occurrences");
 }
 
-const std::string& validators::get_single_string(const std::vector<std::string>& new_tokens,
-                                                 bool allow_empty) {
-  static const std::string empty;
-  return single_string(new_tokens, allow_empty, empty);
+// Each instance has its own empty string, created once on first use even
+// when several threads make that first call together.
+template <class charT>
+const std::basic_string<charT>& validators::get_single_string(
+    const std::vector<std::basic_string<charT>>& new_tokens, bool allow_empty) {
+  static const std::basic_string<charT> empty;
+  if (new_tokens.size() > 1) throw validation_error("multiple values not allowed");
+  if (new_tokens.size() == 1) return new_tokens.front();
+  if (!allow_empty) throw validation_error("at least one value required");
+  return empty;
 }
 
-const std::wstring& validators::get_single_string(const std::vector<std::wstring>& new_tokens,
-                                                  bool allow_empty) {
-  static const std::wstring empty;
-  return single_string(new_tokens, allow_empty, empty);
-}
+template const std::string& validators::get_single_string<char>(
+    const std::vector<std::string>& new_tokens, bool allow_empty);
+template const std::wstring& validators::get_single_string<wchar_t>(
+    const std::vector<std::wstring>& new_tokens, bool allow_empty);
 
 void validate(any& value_store, const std::vector<std::string>& new_tokens, bool*, int) {
   validators::check_first_occurrence(value_store);

@@ -186,6 +186,28 @@ TEST(validators_test, get_single_string) {
       "multiple values not allowed");
 }
 
+// The narrow and wide instances, named with their template argument, are the
+// functions the calls without one reach: one lasting empty string each.
+TEST(validators_test, get_single_string_with_an_explicit_character_type) {
+  const std::vector<std::string> one{"x"};
+  EXPECT_EQ(&po::validators::get_single_string<char>(one, false), &one.front());
+  const std::vector<std::wstring> wide_one{L"x"};
+  EXPECT_EQ(&po::validators::get_single_string<wchar_t>(wide_one), &wide_one.front());
+
+  const std::string& empty = po::validators::get_single_string<char>({}, true);
+  EXPECT_EQ(&po::validators::get_single_string(std::vector<std::string>{}, true), &empty);
+  const std::wstring& wide_empty = po::validators::get_single_string<wchar_t>({}, true);
+  EXPECT_EQ(&po::validators::get_single_string(std::vector<std::wstring>{}, true), &wide_empty);
+
+  expect_error<po::validation_error>(
+      [] {
+        po::validators::get_single_string<char>({"a", "b"});
+      },
+      "multiple values not allowed");
+  expect_error<po::validation_error>([] { po::validators::get_single_string<wchar_t>({}); },
+                                     "at least one value required");
+}
+
 TEST(validators_test, check_first_occurrence) {
   EXPECT_NO_THROW(po::validators::check_first_occurrence(po::any()));
   expect_error<po::multiple_occurrences>(

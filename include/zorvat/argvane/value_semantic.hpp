@@ -110,11 +110,18 @@ ARGVANE_API void check_first_occurrence(const any& value_store);
 
 // The one token of an occurrence. Throws validation_error "multiple values
 // not allowed" for more than one token; for none, returns an empty string
-// when allow_empty is set, else throws "at least one value required".
-ARGVANE_API const std::string& get_single_string(const std::vector<std::string>& new_tokens,
-                                                 bool allow_empty = false);
-ARGVANE_API const std::wstring& get_single_string(const std::vector<std::wstring>& new_tokens,
-                                                  bool allow_empty = false);
+// when allow_empty is set, else throws "at least one value required". The
+// narrow and wide instances are built into the library, each with its own
+// lasting empty string; call them with or without the template argument:
+// get_single_string(tokens) or get_single_string<wchar_t>(wide_tokens, true).
+template <class charT>
+const std::basic_string<charT>& get_single_string(
+    const std::vector<std::basic_string<charT>>& new_tokens, bool allow_empty = false);
+
+extern template ARGVANE_API const std::string& get_single_string<char>(
+    const std::vector<std::string>& new_tokens, bool allow_empty);
+extern template ARGVANE_API const std::wstring& get_single_string<wchar_t>(
+    const std::vector<std::wstring>& new_tokens, bool allow_empty);
 
 }  // namespace validators
 
