@@ -183,10 +183,10 @@ TEST(threads_test, threads_read_what_of_one_validation_error) {
   invalid_option_value shared_error(std::string("12x"));
   shared_error.set_option_name("level");
   const std::string expected = "in option 'level': invalid option value '12x'";
-  constexpr int reader_count = 8;
+  constexpr std::size_t reader_count = 8;
   std::vector<int> mismatches(reader_count, 0);
   std::vector<std::thread> readers;
-  for (int reader = 0; reader < reader_count; ++reader) {
+  for (std::size_t reader = 0; reader < reader_count; ++reader) {
     readers.emplace_back([&, reader] {
       const std::exception& as_exception = shared_error;
       for (int round = 0; round < 1000; ++round) {
