@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +74,53 @@ void parse_occurrence(const value_semantic& semantic, any& holder, const basic_o
   }
 }
 
+// The order of variables_map::final_names. The list is only searched, so
+// any order serves; this one settles most comparisons on the lengths.
+bool shorter_or_before(const std::string& first, const std::string& second) {
+  if (first.size() != second.size()) return first.size() < second.size();
+  return first < second;
+}
+
+// Whether the sorted `names` hold `name`.
+bool holds_name(const std::vector<std::string>& names, const std::string& name) {
+  return std::binary_search(names.begin(), names.end(), name, shorter_or_before);
+}
+
+// Removes `name` from the sorted `names`, where it is at most once.
+void remove_name(std::vector<std::string>& names, const std::string& name) {
+  const auto position = std::lower_bound(names.begin(), names.end(), name, shorter_or_before);
+  if (position != names.end() && *position == name) names.erase(position);
+}
+
+// Copies of the distinct names `keys` point to, sorted by shorter_or_before.
+std::vector<std::string> sorted_distinct_names(std::vector<const std::string*>& keys) {
+  const auto key_order = [](const std::string* first, const std::string* second) {
+    return shorter_or_before(*first, *second);
+  };
+  const auto same_key = [](const std::string* first, const std::string* second) {
+    return *first == *second;
+  };
+  std::sort(keys.begin(), keys.end(), key_order);
+  keys.erase(std::unique(keys.begin(), keys.end(), same_key), keys.end());
+  std::vector<std::string> names;
+  names.reserve(keys.size());
+  for (const std::string* key : keys) names.push_back(*key);
+  return names;
+}
+
+// Moves the sorted `added` names into the sorted `names`, none of them there
+// already. `names` must have room for all of them: strings then move
+// without throwing, so this merge from the back cannot fail.
+void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept {
+  std::size_t kept = names.size();
+  std::size_t remaining = added.size();
+  names.resize(kept + remaining);
+  for (std::size_t place = kept + remaining; remaining > 0;) {
+    const bool take_kept = kept > 0 && shorter_or_before(added[remaining - 1], names[kept - 1]);
+    names[--place] = std::move(take_kept ? names[--kept] : added[--remaining]);
+  }
+}
+
 // A key that store() has met in the current call, with the semantic and the
 // entry its records go to.
 struct known_key {
@@ -132,11 +178,11 @@ namespace detail {
 // One store() call. Its steps, in this order:
 //   store_records        parses every record into its entry; a throw keeps
 //                        the entries of the records before the failing one;
-//   prepare_final_names  the names the call fixes, in a set of its own;
-//   prepare_defaults     the defaults of the options still without an entry,
-//                        in a map of its own;
-//   commit               moves both into the map, with operations that
-//                        cannot throw.
+//   prepare_final_names  the names the call fixes, sorted in a list of their
+//                        own, and room for them in final_names;
+//   apply_defaults       the defaults of the options still without an entry;
+//                        a throw takes back every default it applied;
+//   commit_final_names   moves the prepared names in, which cannot throw.
 // So names become final only once every record is stored (repeats within
 // one call all reach the semantic), and after any throw no default of the
 // call is in the map and final_names gained nothing.
@@ -155,20 +201,19 @@ class store_call {
 
   void store_records();
   void prepare_final_names();
-  void prepare_defaults();
-  void commit() noexcept;
+  void apply_defaults();
+  void commit_final_names() noexcept;
 
  private:
   void store_first_occurrence(const basic_option<char>& record);
-  // Whether the option got an entry under its own key in this call, or its
-  // key has one in the map.
-  bool has_entry(const option_description& declared, const std::string& key) const;
-  void prepare_default(const option_description& declared);
+  // Whether the option got an entry under its own key in this call.
+  bool stored_here(const option_description& declared) const;
+  void apply_default(const option_description& declared);
 
   const options_description* description;
   const std::vector<basic_option<char>>& records;
   value_map& entries;
-  std::set<std::string>& final_names;
+  std::vector<std::string>& final_names;
   bool utf8_tokens;
   // key() may return its argument, so the argument lives as long as the call.
   const std::string no_name;
@@ -182,8 +227,9 @@ class store_call {
   // whose own key got a new entry (their defaults need no lookup).
   std::vector<const std::string*> fixed_keys;
   std::vector<const option_description*> stored_options;
-  std::set<std::string> newly_fixed;
-  value_map defaults;
+  std::vector<std::string> newly_fixed;
+  // The entries apply_defaults made, to be taken back if it throws.
+  std::vector<value_map::iterator> defaulted_entries;
 };
 
 void store_call::store_records() {
@@ -203,7 +249,7 @@ void store_call::store_records() {
 // only once the parse succeeded: notify() passes over an entry without one.
 void store_call::store_first_occurrence(const basic_option<char>& record) {
   const std::string& key = record.option_key;
-  if (key.empty() || final_names.count(key) != 0) return;
+  if (key.empty() || holds_name(final_names, key)) return;
   const option_description& declared = find_option(description, key);
   shared_ptr<const value_semantic> semantic = semantic_of(declared);
   const auto [position, inserted] = entries.try_emplace(key);
@@ -217,45 +263,52 @@ void store_call::store_first_occurrence(const basic_option<char>& record) {
 }
 
 void store_call::prepare_final_names() {
-  for (const std::string* key : fixed_keys) newly_fixed.insert(*key);
+  newly_fixed = sorted_distinct_names(fixed_keys);
+  final_names.reserve(final_names.size() + newly_fixed.size());
 }
 
-void store_call::prepare_defaults() {
+// Taking the defaults back erases entries, which cannot throw.
+void store_call::apply_defaults() {
+  const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
   std::sort(stored_options.begin(), stored_options.end(), std::less<const option_description*>());
-  for (const shared_ptr<option_description>& declared : options_of(description)) {
-    prepare_default(*declared);
+  defaulted_entries.reserve(declared_options.size());
+  try {
+    for (const shared_ptr<option_description>& declared : declared_options) {
+      apply_default(*declared);
+    }
+  } catch (...) {
+    for (const value_map::iterator position : defaulted_entries) entries.erase(position);
+    throw;
   }
 }
 
-bool store_call::has_entry(const option_description& declared, const std::string& key) const {
+bool store_call::stored_here(const option_description& declared) const {
   return std::binary_search(stored_options.begin(), stored_options.end(), &declared,
-                            std::less<const option_description*>()) ||
-         entries.count(key) != 0;
+                            std::less<const option_description*>());
 }
 
-// A wildcard has no name of its own to hold a default; an option with an
-// entry, or whose key an earlier option already defaulted, gets none.
-void store_call::prepare_default(const option_description& declared) {
+// A wildcard has no name of its own to hold a default; an option whose key
+// has an entry (given in this or an earlier call, or defaulted) gets none.
+void store_call::apply_default(const option_description& declared) {
+  if (stored_here(declared)) return;
   const std::string& key = declared.key(no_name);
-  if (key.empty() || has_entry(declared, key)) return;
-  const auto place = defaults.lower_bound(key);
-  if (place != defaults.end() && place->first == key) return;
+  if (key.empty()) return;
+  const auto place = entries.lower_bound(key);
+  if (place != entries.end() && place->first == key) return;
   shared_ptr<const value_semantic> semantic = declared.semantic();
   any default_holder;
   if (!semantic || !semantic->apply_default(default_holder)) return;
-  variable_value& entry = defaults.emplace_hint(place, key, variable_value())->second;
+  const auto position = entries.emplace_hint(place, key, variable_value());
+  defaulted_entries.push_back(position);  // within the reserved room: cannot throw
+  variable_value& entry = position->second;
   entry.held_value = std::move(default_holder);
   entry.defaulted_flag = true;
   entry.semantic_ref = std::move(semantic);
 }
 
-// No key of `defaults` is in the map, and no name of `newly_fixed` was final
-// (its records were skipped): both merges move every node, and with
-// std::less on strings neither can throw.
-void store_call::commit() noexcept {
-  entries.merge(defaults);
-  final_names.merge(newly_fixed);
-}
+// No name of `newly_fixed` was final (its records were skipped), and
+// final_names has room for them.
+void store_call::commit_final_names() noexcept { merge_names(final_names, newly_fixed); }
 
 }  // namespace detail
 
@@ -263,8 +316,8 @@ void store(const basic_parsed_options<char>& parsed, variables_map& map, bool ut
   detail::store_call call(parsed, map, utf8);
   call.store_records();
   call.prepare_final_names();
-  call.prepare_defaults();
-  call.commit();
+  call.apply_defaults();
+  call.commit_final_names();
 }
 
 void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
@@ -318,32 +371,35 @@ variables_map::iterator variables_map::erase(iterator position) {
 }
 
 variables_map::iterator variables_map::erase(const_iterator position) {
-  final_names.erase(position->first);
+  remove_name(final_names, position->first);
   return value_map::erase(position);
 }
 
-// The map and final_names share their order, so the fixed names of the keys
-// in [first, last) are one range of final_names.
+// The fixed names of the keys in [first, last) are the names that sort in
+// that range of keys: every fixed name has an entry.
 variables_map::iterator variables_map::erase(const_iterator first, const_iterator last) {
-  const auto names_from =
-      first == cend() ? final_names.end() : final_names.lower_bound(first->first);
-  const auto names_to = last == cend() ? final_names.end() : final_names.lower_bound(last->first);
-  final_names.erase(names_from, names_to);
+  if (first != last) {
+    const auto in_range = [&](const std::string& name) {
+      return !(name < first->first) && (last == cend() || name < last->first);
+    };
+    final_names.erase(std::remove_if(final_names.begin(), final_names.end(), in_range),
+                      final_names.end());
+  }
   return value_map::erase(first, last);
 }
 
 variables_map::size_type variables_map::erase(const key_type& key) {
-  final_names.erase(key);
+  remove_name(final_names, key);
   return value_map::erase(key);
 }
 
 variables_map::node_type variables_map::extract(const_iterator position) {
-  final_names.erase(position->first);
+  remove_name(final_names, position->first);
   return value_map::extract(position);
 }
 
 variables_map::node_type variables_map::extract(const key_type& key) {
-  final_names.erase(key);
+  remove_name(final_names, key);
   return value_map::extract(key);
 }
 

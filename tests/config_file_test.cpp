@@ -1,7 +1,8 @@
 // Tests of parse_config_file and the configuration iterators: the line
 // grammar (comments, trimming, sections, "="), the name check against exact
-// and wildcard names, the declaration checks made before reading, streams
-// that end early or fail, wide streams, and the file-name form.
+// and wildcard names, the declaration checks made before reading, byte-order
+// marks, streams that end early, fail or throw by their exception mask, wide
+// streams, and the file-name form with files it cannot open or read.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,7 +1,8 @@
-// What a failure leaves behind. After each kind of store() failure the map
-// holds the records before the failing one, fixes no option and applies no
-// default, and a later store() and notify() work; after cmdline::run()
-// throws, the engine holds the tokens it had not consumed and can run again.
+// What a failure leaves behind. After each kind of store() failure (in the
+// records or in the defaults) the map holds the records before the failing
+// one, fixes no option and applies no default, and a later store() and
+// notify() work; after cmdline::run() throws, the engine holds the tokens it
+// had not consumed and can run again.
 #include <gtest/gtest.h>
 
 #include <any>

@@ -1,6 +1,7 @@
 // Tests of store(), notify() and the variables maps: source priorities,
-// defaults, the state a failed store() leaves, chained lookups, notification
-// order, wide results, and the road from a command line to a typed value.
+// defaults, the state a failed store() leaves, removing entries, chained
+// lookups and get(), notification (empty values included) and its order,
+// wide results, and the road from a command line to a typed value.
 #include <gtest/gtest.h>
 
 #include <algorithm>

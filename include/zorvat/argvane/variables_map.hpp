@@ -6,8 +6,8 @@
 
 #include <any>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
@@ -128,9 +128,11 @@ class ARGVANE_API variables_map : public abstract_variables_map,
  private:
   friend class detail::store_call;
 
-  // The names earlier store() calls set explicitly and that do not compose:
-  // their records are skipped from then on. Every one names an entry.
-  std::set<std::string> final_names;
+  // The names earlier store() calls set explicitly and that do not compose,
+  // each once, sorted by length and then by their characters: their records
+  // are skipped from then on. Each names an entry, unless the entry was
+  // removed through std::map itself.
+  std::vector<std::string> final_names;
 };
 
 }  // namespace zorvat::argvane
