@@ -114,9 +114,10 @@ class ARGVANE_API variables_map : public abstract_variables_map,
 
   // std::map's members of these names, which also forget that an earlier
   // store() fixed the names removed, so that a later store() sets those
-  // options again. std::map's members are not virtual: called through a
-  // std::map reference or pointer, they remove the entries and leave the
-  // names fixed.
+  // options again; each also costs time linear in the number of fixed names.
+  // std::map's members are not virtual: called through a std::map reference
+  // or pointer (as std::erase_if does), they remove the entries and leave
+  // the names fixed.
   void clear() noexcept;
   iterator erase(iterator position);
   iterator erase(const_iterator position);
