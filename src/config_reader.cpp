@@ -1,5 +1,6 @@
 // The configuration iterators: line classification, sections, the name check
 // against exact and wildcard names, and the stream-backed line source.
+#include <ios>
 #include <istream>
 #include <iterator>
 #include <set>
@@ -35,6 +36,53 @@ bool is_section_header(std::string_view line) { return line.front() == '[' && li
 
 bool begins_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// U+FEFF in UTF-8. Editors put it at the start of a file to mark the
+// encoding; it is no part of the first name.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// Lifts a stream's exception mask for the guard's lifetime. The normal end
+// of the input sets failbit, which a caller's exceptions(failbit) would turn
+// into std::ios_base::failure, and a failed read sets badbit: the reader
+// reports both itself. Setting the mask again makes the stream throw at once
+// when its state holds a bit of the mask (after the end it holds failbit);
+// the mask is in place before that throw, which reports nothing new and is
+// dropped, so the caller gets back the mask and the state reading left.
+template <class charT>
+class lifted_exceptions {
+ public:
+  explicit lifted_exceptions(std::basic_istream<charT>& stream)
+      : lifted_stream(stream), caller_mask(stream.exceptions()) {
+    if (caller_mask != std::ios_base::goodbit) stream.exceptions(std::ios_base::goodbit);
+  }
+  ~lifted_exceptions() {
+    if (caller_mask == std::ios_base::goodbit) return;
+    try {
+      lifted_stream.exceptions(caller_mask);
+    } catch (const std::ios_base::failure&) {
+    }
+  }
+  lifted_exceptions(const lifted_exceptions&) = delete;
+  lifted_exceptions& operator=(const lifted_exceptions&) = delete;
+
+ private:
+  std::basic_istream<charT>& lifted_stream;
+  std::ios_base::iostate caller_mask;
+};
+
+// Reads one line, up to the stream's newline, into `line`. Returns false at
+// the end of the input and on a stream that has failed; throws error "cannot
+// read config stream" when the stream has gone bad, before or while reading.
+template <class charT>
+bool read_stream_line(std::basic_istream<charT>& stream, std::basic_string<charT>& line) {
+  const charT newline = stream.widen('\n');
+  {
+    const lifted_exceptions<charT> lifted(stream);
+    std::getline(stream, line, newline);
+  }
+  if (stream.bad()) throw error("cannot read config stream");
+  return !stream.fail();
 }
 
 }  // namespace
@@ -79,7 +127,12 @@ bool common_config_file_iterator::allowed_option(const std::string& name) const 
 void common_config_file_iterator::get() {
   if (is_at_end()) return;
   while (getline(line_buffer)) {
-    const std::string_view line = significant_part(line_buffer);
+    std::string_view text = line_buffer;
+    if (first_line_pending) {
+      first_line_pending = false;
+      if (begins_with(text, byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    }
+    const std::string_view line = significant_part(text);
     if (!line.empty() && read_line(line)) return;
   }
   found_eof();
@@ -134,15 +187,12 @@ basic_config_file_iterator<charT>::~basic_config_file_iterator() = default;
 template <class charT>
 bool basic_config_file_iterator<charT>::getline(std::string& line) {
   if (!input_stream) return false;
-  std::basic_istream<charT>& stream = *input_stream;
   if constexpr (std::is_same_v<charT, char>) {
     // Narrow lines are already in the internal form: read in place.
-    std::getline(stream, line, stream.widen('\n'));
-    return !stream.fail() && !stream.bad();
+    return read_stream_line(*input_stream, line);
   } else {
     std::basic_string<charT> wide_line;
-    std::getline(stream, wide_line, stream.widen('\n'));
-    if (stream.fail() || stream.bad()) return false;
+    if (!read_stream_line(*input_stream, wide_line)) return false;
     line = to_internal(wide_line);
     return true;
   }

@@ -1,10 +1,12 @@
 // The configuration-file and environment parsers, and the conversion of a
 // narrow parse result into a wide one.
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <set>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +30,14 @@ std::set<std::string> config_file_names(const options_description& description) 
     names.insert(option->long_name());
   }
   return names;
+}
+
+// Opens `file_name` for reading. A directory opens on some systems and fails
+// only at the first read: it is refused here, as what it is.
+void open_config_file(std::ifstream& stream, const char* file_name) {
+  std::error_code not_a_directory;
+  if (!std::filesystem::is_directory(file_name, not_a_directory)) stream.open(file_name);
+  if (!stream.is_open()) throw error("cannot open config file '" + std::string(file_name) + "'");
 }
 
 // Maps a variable name that begins with the prefix to the rest of the name
@@ -90,9 +100,17 @@ template ARGVANE_API basic_parsed_options<wchar_t> parse_config_file(
 
 basic_parsed_options<char> parse_config_file(const char* file_name,
                                              const options_description& description) {
-  std::ifstream stream(file_name);
-  if (!stream) throw error("cannot open config file '" + std::string(file_name) + "'");
-  return parse_config_file(stream, description);
+  if (file_name == nullptr) throw error("parse_config_file: null file name");
+  std::ifstream stream;
+  open_config_file(stream, file_name);
+  try {
+    return parse_config_file(stream, description);
+  } catch (const error&) {
+    // The stream form reports a failed read without a name. Nothing but a
+    // failed read makes this stream bad.
+    if (!stream.bad()) throw;
+  }
+  throw error("cannot read config file '" + std::string(file_name) + "'");
 }
 
 basic_parsed_options<char> parse_environment(
@@ -122,6 +140,7 @@ basic_parsed_options<char> parse_environment(const options_description& descript
 
 basic_parsed_options<char> parse_environment(const options_description& description,
                                              const char* prefix) {
+  if (prefix == nullptr) throw error("parse_environment: null prefix");
   return parse_environment(description, std::string(prefix));
 }
 

@@ -56,22 +56,40 @@ shared_ptr<const value_semantic> semantic_of(const option_description& declared)
 }
 
 // Lets `semantic` parse one occurrence into `holder`. A validation_error
-// leaves with the option's name set, as the same object.
+// leaves with the option's name set, as the same object. When the holder
+// was empty, whatever a failed parse wrote into it is dropped: it is no
+// value, and the entry stays empty.
 void parse_occurrence(const value_semantic& semantic, any& holder, const basic_option<char>& record,
                       bool utf8) {
+  const bool holder_was_empty = !holder.has_value();
   try {
     semantic.parse(holder, record.value_tokens, utf8);
   } catch (validation_error& failure) {
+    if (holder_was_empty) holder.reset();
     failure.set_option_name(record.option_key);
+    throw;
+  } catch (...) {
+    if (holder_was_empty) holder.reset();
     throw;
   }
 }
 
-// The order of variables_map::final_names. The set is only searched, so any
-// order serves; this one settles most comparisons on the lengths.
+// The order of variables_map::final_names. The list is only searched, so
+// any order serves; this one settles most comparisons on the lengths.
 bool shorter_or_before(const std::string& first, const std::string& second) {
   if (first.size() != second.size()) return first.size() < second.size();
   return first < second;
+}
+
+// Whether the sorted `names` hold `name`.
+bool holds_name(const std::vector<std::string>& names, const std::string& name) {
+  return std::binary_search(names.begin(), names.end(), name, shorter_or_before);
+}
+
+// Removes `name` from the sorted `names`, where it is at most once.
+void remove_name(std::vector<std::string>& names, const std::string& name) {
+  const auto position = std::lower_bound(names.begin(), names.end(), name, shorter_or_before);
+  if (position != names.end() && *position == name) names.erase(position);
 }
 
 // Copies of the distinct names `keys` point to, sorted by shorter_or_before.
@@ -93,7 +111,7 @@ std::vector<std::string> sorted_distinct_names(std::vector<const std::string*>& 
 // Moves the sorted `added` names into the sorted `names`, none of them there
 // already. `names` must have room for all of them: strings then move
 // without throwing, so this merge from the back cannot fail.
-void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) {
+void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept {
   std::size_t kept = names.size();
   std::size_t remaining = added.size();
   names.resize(kept + remaining);
@@ -113,9 +131,10 @@ struct known_key {
   bool matches(const std::string& other) const { return key != nullptr && *key == other; }
 };
 
-// The keys met so far, in a table indexed by hash that keeps the last key of
-// each slot, sized for `expected` keys with room to spare. A short list of
-// records has too few repeats to pay for hashing: it gets no table.
+// The keys met so far in one call: the last one, and a table indexed by hash
+// that keeps the last key of each slot, sized for `expected` keys with room
+// to spare and never more than 4096 slots. A short list of records has too
+// few repeats to pay for hashing: it gets no table.
 class known_keys {
  public:
   known_keys(std::size_t record_count, std::size_t expected) {
@@ -125,13 +144,16 @@ class known_keys {
     slots.resize(size);
   }
 
+  // The key as it was met before in this call, or null.
   const known_key* find(const std::string& key) const {
+    if (last.matches(key)) return &last;
     if (slots.empty()) return nullptr;
     const known_key& slot = slots[slot_of(key)];
     return slot.matches(key) ? &slot : nullptr;
   }
 
   void remember(const known_key& known) {
+    last = known;
     if (!slots.empty()) slots[slot_of(*known.key)] = known;
   }
 
@@ -140,87 +162,162 @@ class known_keys {
     return std::hash<std::string>()(key) & (slots.size() - 1);
   }
 
+  known_key last;
   std::vector<known_key> slots;
 };
 
+// One call meets no more new keys than it has records or declared options.
+std::size_t most_new_keys(const basic_parsed_options<char>& parsed) {
+  return std::min(parsed.records.size(), options_of(parsed.source_description).size());
+}
+
 }  // namespace
 
-void store(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8) {
-  value_map& entries = map;
-  std::vector<std::string>& final_names = map.final_names;
-  const auto is_final = [&final_names](const std::string& key) {
-    return std::binary_search(final_names.begin(), final_names.end(), key, shorter_or_before);
-  };
-  // Keys this call fixes (they join final_names only once every record is
-  // stored and every default applied, so repeats within one call reach the
-  // semantic, and a throw fixes nothing), and the options whose own key got
-  // an entry here (the defaults need not look those up).
-  std::vector<const std::string*> fixed_keys;
-  std::vector<const option_description*> stored_options;
-  const std::size_t option_count = options_of(parsed.source_description).size();
-  fixed_keys.reserve(std::min(parsed.records.size(), option_count));
-  stored_options.reserve(std::min(parsed.records.size(), option_count));
+namespace detail {
+
+// One store() call. Its steps, in this order:
+//   store_records        parses every record into its entry; a throw keeps
+//                        the entries of the records before the failing one;
+//   prepare_final_names  the names the call fixes, sorted in a list of their
+//                        own, and room for them in final_names;
+//   apply_defaults       the defaults of the options still without an entry;
+//                        a throw takes back every default it applied;
+//   commit_final_names   moves the prepared names in, which cannot throw.
+// So names become final only once every record is stored (repeats within
+// one call all reach the semantic), and after any throw no default of the
+// call is in the map and final_names gained nothing.
+class store_call {
+ public:
+  store_call(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8)
+      : description(parsed.source_description),
+        records(parsed.records),
+        entries(map),
+        final_names(map.final_names),
+        utf8_tokens(utf8),
+        met_keys(records.size(), most_new_keys(parsed)) {
+    fixed_keys.reserve(most_new_keys(parsed));
+    stored_options.reserve(most_new_keys(parsed));
+  }
+
+  void store_records();
+  void prepare_final_names();
+  void apply_defaults();
+  void commit_final_names() noexcept;
+
+ private:
+  void store_first_occurrence(const basic_option<char>& record);
+  // Whether the option got an entry under its own key in this call.
+  bool stored_here(const option_description& declared) const;
+  void apply_default(const option_description& declared);
+
+  const options_description* description;
+  const std::vector<basic_option<char>>& records;
+  value_map& entries;
+  std::vector<std::string>& final_names;
+  bool utf8_tokens;
+  // key() may return its argument, so the argument lives as long as the call.
   const std::string no_name;
 
   // A key met again in this call (a positional list, a repeated option, the
   // lines of a configuration file) reuses the option and the entry found the
-  // first time: nothing this loop does changes what those lookups would give
-  // for the same key. The last key is checked first, then a small table of
-  // the keys met so far, by hash.
-  known_keys recent(parsed.records.size(), std::min(parsed.records.size(), option_count));
-  known_key previous;
-  for (const basic_option<char>& record : parsed.records) {
-    const std::string& key = record.option_key;
-    const known_key* known = previous.matches(key) ? &previous : recent.find(key);
-    if (known != nullptr) {
-      parse_occurrence(*known->semantic, known->entry->held_value, record, utf8);
-      previous = *known;
+  // first time: nothing the records step does changes what those lookups
+  // would give for the same key.
+  known_keys met_keys;
+  // The keys of non-composing options this call stored, and the options
+  // whose own key got a new entry (their defaults need no lookup).
+  std::vector<const std::string*> fixed_keys;
+  std::vector<const option_description*> stored_options;
+  std::vector<std::string> newly_fixed;
+  // The entries apply_defaults made, to be taken back if it throws.
+  std::vector<value_map::iterator> defaulted_entries;
+};
+
+void store_call::store_records() {
+  for (const basic_option<char>& record : records) {
+    const known_key* known = met_keys.find(record.option_key);
+    if (known == nullptr) {
+      store_first_occurrence(record);
       continue;
     }
-    if (key.empty() || is_final(key)) continue;
-    const option_description& declared = find_option(parsed.source_description, key);
-    shared_ptr<const value_semantic> semantic = semantic_of(declared);
-    const auto [position, inserted] = entries.try_emplace(key);
-    variable_value& entry = position->second;
-    if (entry.defaulted_flag) entry = variable_value();
-    parse_occurrence(*semantic, entry.held_value, record, utf8);
-    if (!semantic->is_composing()) fixed_keys.push_back(&key);
-    if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
-    entry.semantic_ref = std::move(semantic);
-    previous = {&key, entry.semantic_ref.get(), &entry};
-    recent.remember(previous);
+    parse_occurrence(*known->semantic, known->entry->held_value, record, utf8_tokens);
+    met_keys.remember(*known);
   }
+}
 
-  // Everything the end needs is allocated before the first default, so that
-  // the end cannot fail.
-  std::vector<std::string> newly_fixed = sorted_distinct_names(fixed_keys);
+// An unnamed positional token and a final option are skipped. An explicit
+// value replaces a default of an earlier call. The entry gets its semantic
+// only once the parse succeeded: notify() passes over an entry without one.
+void store_call::store_first_occurrence(const basic_option<char>& record) {
+  const std::string& key = record.option_key;
+  if (key.empty() || holds_name(final_names, key)) return;
+  const option_description& declared = find_option(description, key);
+  shared_ptr<const value_semantic> semantic = semantic_of(declared);
+  const auto [position, inserted] = entries.try_emplace(key);
+  variable_value& entry = position->second;
+  if (entry.defaulted_flag) entry = variable_value();
+  if (!semantic->is_composing()) fixed_keys.push_back(&key);
+  if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
+  parse_occurrence(*semantic, entry.held_value, record, utf8_tokens);
+  entry.semantic_ref = std::move(semantic);
+  met_keys.remember({&key, entry.semantic_ref.get(), &entry});
+}
+
+void store_call::prepare_final_names() {
+  newly_fixed = sorted_distinct_names(fixed_keys);
   final_names.reserve(final_names.size() + newly_fixed.size());
-  const std::less<const option_description*> option_order;
-  std::sort(stored_options.begin(), stored_options.end(), option_order);
+}
 
-  // Defaults, for every declared option that has no entry yet.
-  for (const shared_ptr<option_description>& declared : options_of(parsed.source_description)) {
-    if (std::binary_search(stored_options.begin(), stored_options.end(), declared.get(),
-                           option_order)) {
-      continue;
+// Taking the defaults back erases entries, which cannot throw.
+void store_call::apply_defaults() {
+  const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
+  std::sort(stored_options.begin(), stored_options.end(), std::less<const option_description*>());
+  defaulted_entries.reserve(declared_options.size());
+  try {
+    for (const shared_ptr<option_description>& declared : declared_options) {
+      apply_default(*declared);
     }
-    // key() may return its argument, so the argument must outlive `key`.
-    const std::string& key = declared->key(no_name);
-    if (key.empty()) continue;  // a wildcard has no name of its own to hold a default
-    const auto position = entries.lower_bound(key);
-    if (position != entries.end() && position->first == key) continue;
-    shared_ptr<const value_semantic> semantic = declared->semantic();
-    any default_holder;
-    if (!semantic || !semantic->apply_default(default_holder)) continue;
-    variable_value& entry = entries.emplace_hint(position, key, variable_value())->second;
-    entry.held_value = std::move(default_holder);
-    entry.defaulted_flag = true;
-    entry.semantic_ref = std::move(semantic);
+  } catch (...) {
+    for (const value_map::iterator position : defaulted_entries) entries.erase(position);
+    throw;
   }
+}
 
-  // Last, so that no throw above fixes a name. No name here is final
-  // already (its records were skipped).
-  merge_names(final_names, newly_fixed);
+bool store_call::stored_here(const option_description& declared) const {
+  return std::binary_search(stored_options.begin(), stored_options.end(), &declared,
+                            std::less<const option_description*>());
+}
+
+// A wildcard has no name of its own to hold a default; an option whose key
+// has an entry (given in this or an earlier call, or defaulted) gets none.
+void store_call::apply_default(const option_description& declared) {
+  if (stored_here(declared)) return;
+  const std::string& key = declared.key(no_name);
+  if (key.empty()) return;
+  const auto place = entries.lower_bound(key);
+  if (place != entries.end() && place->first == key) return;
+  shared_ptr<const value_semantic> semantic = declared.semantic();
+  any default_holder;
+  if (!semantic || !semantic->apply_default(default_holder)) return;
+  const auto position = entries.emplace_hint(place, key, variable_value());
+  defaulted_entries.push_back(position);  // within the reserved room: cannot throw
+  variable_value& entry = position->second;
+  entry.held_value = std::move(default_holder);
+  entry.defaulted_flag = true;
+  entry.semantic_ref = std::move(semantic);
+}
+
+// No name of `newly_fixed` was final (its records were skipped), and
+// final_names has room for them.
+void store_call::commit_final_names() noexcept { merge_names(final_names, newly_fixed); }
+
+}  // namespace detail
+
+void store(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8) {
+  detail::store_call call(parsed, map, utf8);
+  call.store_records();
+  call.prepare_final_names();
+  call.apply_defaults();
+  call.commit_final_names();
 }
 
 void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
@@ -230,9 +327,7 @@ void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
 void notify(variables_map& map) {
   for (const value_map::value_type& named_entry : map) {
     const variable_value& entry = named_entry.second;
-    if (entry.semantic_ref && !entry.is_empty()) {
-      entry.semantic_ref->notify(entry.held_value);
-    }
+    if (entry.semantic_ref) entry.semantic_ref->notify(entry.held_value);
   }
 }
 
@@ -264,6 +359,48 @@ variables_map::~variables_map() = default;
 const variable_value& variables_map::get(const std::string& name) const {
   const auto position = find(name);
   return position == end() ? shared_empty_value() : position->second;
+}
+
+void variables_map::clear() noexcept {
+  value_map::clear();
+  final_names.clear();
+}
+
+variables_map::iterator variables_map::erase(iterator position) {
+  return erase(const_iterator(position));
+}
+
+variables_map::iterator variables_map::erase(const_iterator position) {
+  remove_name(final_names, position->first);
+  return value_map::erase(position);
+}
+
+// The fixed names of the keys in [first, last) are the names that sort in
+// that range of keys: every fixed name has an entry.
+variables_map::iterator variables_map::erase(const_iterator first, const_iterator last) {
+  if (first != last) {
+    const auto in_range = [&](const std::string& name) {
+      return !(name < first->first) && (last == cend() || name < last->first);
+    };
+    final_names.erase(std::remove_if(final_names.begin(), final_names.end(), in_range),
+                      final_names.end());
+  }
+  return value_map::erase(first, last);
+}
+
+variables_map::size_type variables_map::erase(const key_type& key) {
+  remove_name(final_names, key);
+  return value_map::erase(key);
+}
+
+variables_map::node_type variables_map::extract(const_iterator position) {
+  remove_name(final_names, position->first);
+  return value_map::extract(position);
+}
+
+variables_map::node_type variables_map::extract(const key_type& key) {
+  remove_name(final_names, key);
+  return value_map::extract(key);
 }
 
 }  // namespace zorvat::argvane

@@ -1,7 +1,8 @@
 // Tests of parse_config_file and the configuration iterators: the line
 // grammar (comments, trimming, sections, "="), the name check against exact
-// and wildcard names, the declaration checks made before reading, streams
-// that end early or fail, wide streams, and the file-name form.
+// and wildcard names, the declaration checks made before reading, byte-order
+// marks, streams that end early, fail or throw by their exception mask, wide
+// streams, and the file-name form with files it cannot open or read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "zorvat/argvane.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 
+#include "support/expect_error.hpp"
 #include "support/records.hpp"
 
 namespace zorvat::argvane {
@@ -122,6 +125,19 @@ TEST(config_file_test, lines_give_records_or_errors) {
       {"a million characters of value", "name = " + long_value, gives({{"name", {long_value}}})},
       {"a million characters without equals", long_line,
        fails("invalid_syntax", "unrecognized line in '" + long_line + "'")},
+      {"byte-order mark first", "\xEF\xBB\xBFname = 1", gives({{"name", {"1"}}})},
+      {"byte-order mark alone", "\xEF\xBB\xBF", gives({})},
+      {"byte-order mark before a section", "\xEF\xBB\xBF[a]\nb = 1", gives({{"a.b", {"1"}}})},
+      {"byte-order mark on a blank first line", "\xEF\xBB\xBF\r\nname = 1",
+       gives({{"name", {"1"}}})},
+      {"byte-order mark on a later line", "name = 1\n\xEF\xBB\xBFname = 2",
+       fails("unknown_option", "unknown option \xEF\xBB\xBFname")},
+      {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBFname = 1",
+       fails("unknown_option", "unknown option \xEF\xBB\xBFname")},
+      {"byte-order mark after a blank", " \xEF\xBB\xBFname = 1",
+       fails("unknown_option", "unknown option \xEF\xBB\xBFname")},
+      {"part of a byte-order mark", "\xEF\xBBname = 1",
+       fails("unknown_option", "unknown option \xEF\xBBname")},
   };
   const options_description declared = declared_options();
   for (const line_case& current : cases) {
@@ -298,45 +314,117 @@ TEST(config_file_test, stream_iterator_works_with_standard_algorithms) {
 
 // Serves its text one character at a time, then throws instead of
 // reporting the end, as a failing device would.
-class failing_buffer : public std::streambuf {
+template <class charT>
+class failing_buffer : public std::basic_streambuf<charT> {
  public:
-  explicit failing_buffer(std::string text) : served_text(std::move(text)) {}
+  using typename std::basic_streambuf<charT>::int_type;
+  using typename std::basic_streambuf<charT>::traits_type;
+
+  explicit failing_buffer(std::basic_string<charT> text) : served_text(std::move(text)) {}
 
  protected:
   int_type underflow() override {
     if (next_index == served_text.size()) throw std::runtime_error("device failed");
     current_character = served_text[next_index++];
-    setg(&current_character, &current_character, &current_character + 1);
+    this->setg(&current_character, &current_character, &current_character + 1);
     return traits_type::to_int_type(current_character);
   }
 
  private:
-  std::string served_text;
+  std::basic_string<charT> served_text;
   std::size_t next_index = 0;
-  char current_character = '\0';
+  charT current_character = charT();
 };
 
-TEST(config_file_test, failing_stream_is_the_end_of_the_input) {
+// One stream of a read-failure case: its text, whether its buffer fails
+// after the text, the exception mask its owner chose, and its state before
+// the parse.
+struct stream_case {
+  std::string label;
+  std::string text;
+  bool device_fails;
+  std::ios_base::iostate mask;
+  std::ios_base::iostate state_before;
+  outcome expected;
+};
+
+// Parses the case's text from a narrow or wide stream (the text is ASCII)
+// and checks that the exception mask afterwards is the one the case set.
+template <class charT>
+outcome parse_stream_case(const stream_case& current, const options_description& declared) {
+  const std::basic_string<charT> text(current.text.begin(), current.text.end());
+  failing_buffer<charT> failing(text);
+  std::basic_stringbuf<charT> working(text);
+  std::basic_istream<charT> stream(current.device_fails
+                                       ? static_cast<std::basic_streambuf<charT>*>(&failing)
+                                       : static_cast<std::basic_streambuf<charT>*>(&working));
+  stream.setstate(current.state_before);
+  stream.exceptions(current.mask);
+  outcome result;
+  try {
+    const auto parsed = parse_config_file(stream, declared);
+    if constexpr (std::is_same_v<charT, char>) {
+      result.records = records_of(parsed);
+    } else {
+      result.records = records_of(parsed.utf8_copy);
+    }
+  } catch (const std::exception& failure) {
+    result = {
+        {}, typeid(failure) == typeid(error) ? "error" : typeid(failure).name(), failure.what()};
+  }
+  EXPECT_EQ(stream.exceptions(), current.mask);
+  return result;
+}
+
+TEST(config_file_test, stream_gone_bad_throws_and_the_normal_end_is_the_end) {
+  using state = std::ios_base;
+  const record_list two_records = {{"name", {"1"}}, {"name", {"2"}}};
+  const outcome read_failure = fails("error", "cannot read config stream");
+  const std::vector<stream_case> cases = {
+      {"fails midway through a line", "name = 1\nname = 2\nna", true, state::goodbit,
+       state::goodbit, read_failure},
+      {"fails after a whole line", "name = 1\n", true, state::goodbit, state::goodbit,
+       read_failure},
+      {"fails at once", "", true, state::goodbit, state::goodbit, read_failure},
+      {"fails, with exceptions on badbit", "name = 1\n", true, state::badbit, state::goodbit,
+       read_failure},
+      {"fails, with exceptions on every bit", "name = 1\n", true,
+       state::badbit | state::failbit | state::eofbit, state::goodbit, read_failure},
+      {"already bad", "name = 1\n", false, state::goodbit, state::badbit, read_failure},
+      {"already failed", "name = 1\n", false, state::goodbit, state::failbit, gives({})},
+      {"already at its end", "name = 1\n", false, state::goodbit, state::eofbit, gives({})},
+      {"exceptions on failbit", "name = 1\nname = 2\n", false, state::failbit, state::goodbit,
+       gives(two_records)},
+      {"exceptions on failbit, no closing newline", "name = 1\nname = 2", false, state::failbit,
+       state::goodbit, gives(two_records)},
+      {"exceptions on every bit", "name = 1\nname = 2", false,
+       state::badbit | state::failbit | state::eofbit, state::goodbit, gives(two_records)},
+      {"exceptions on failbit, empty", "", false, state::failbit, state::goodbit, gives({})},
+  };
   const options_description declared = declared_options();
-  {
-    SCOPED_TRACE("fails midway through a line");
-    failing_buffer buffer("name = 1\nname = 2\nna");
-    std::istream stream(&buffer);
-    EXPECT_EQ(records_of(parse_config_file(stream, declared)),
-              (record_list{{"name", {"1"}}, {"name", {"2"}}}));
-    EXPECT_TRUE(stream.bad());
+  for (const stream_case& current : cases) {
+    SCOPED_TRACE(current.label);
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(wide ? "wide stream" : "narrow stream");
+      const outcome actual = wide ? parse_stream_case<wchar_t>(current, declared)
+                                  : parse_stream_case<char>(current, declared);
+      EXPECT_EQ(actual.error_class, current.expected.error_class);
+      EXPECT_EQ(actual.message, current.expected.message);
+      EXPECT_EQ(actual.records, current.expected.records);
+    }
   }
-  {
-    SCOPED_TRACE("fails at once");
-    failing_buffer buffer("");
-    std::istream stream(&buffer);
-    EXPECT_TRUE(parse_config_file(stream, declared).records.empty());
-  }
-  {
-    SCOPED_TRACE("already failed");
+}
+
+// The stream after a normal end: the caller's mask is back, nothing was
+// thrown, and the state is what reading to the end leaves on any stream.
+TEST(config_file_test, normal_end_leaves_the_mask_and_the_usual_end_state) {
+  for (const std::ios_base::iostate mask :
+       {std::ios_base::goodbit, std::ios_base::failbit | std::ios_base::badbit}) {
     std::istringstream stream("name = 1\n");
-    stream.setstate(std::ios_base::failbit);
-    EXPECT_TRUE(parse_config_file(stream, declared).records.empty());
+    stream.exceptions(mask);
+    EXPECT_EQ(parse_config_file(stream, declared_options()).records.size(), 1u);
+    EXPECT_EQ(stream.exceptions(), mask);
+    EXPECT_EQ(stream.rdstate(), std::ios_base::eofbit | std::ios_base::failbit);
   }
 }
 
@@ -366,6 +454,19 @@ TEST(config_file_test, wide_stream_gives_wide_tokens_and_a_utf8_copy) {
   EXPECT_EQ(parsed.utf8_copy.source_description, &declared);
   EXPECT_EQ(records_of(parsed.utf8_copy),
             (record_list{{"name", {"\xC3\xA9"}}, {"\xC3\xA9.b", {"x\xE2\x82\xAC"}}}));
+}
+
+TEST(config_file_test, wide_stream_skips_a_byte_order_mark_only_at_its_start) {
+  std::wistringstream first_line(L"\xFEFFname = 1");
+  EXPECT_EQ(records_of(parse_config_file(first_line, declared_options()).utf8_copy),
+            (record_list{{"name", {"1"}}}));
+  std::wistringstream later_line(L"name = 1\n\xFEFFname = 2");
+  try {
+    parse_config_file(later_line, declared_options());
+    FAIL() << "no exception";
+  } catch (const unknown_option& failure) {
+    EXPECT_STREQ(failure.what(), "unknown option \xEF\xBB\xBFname");
+  }
 }
 
 TEST(config_file_test, wide_stream_reports_errors_in_utf8) {
@@ -419,6 +520,37 @@ TEST(config_file_test, file_name_form_reports_a_missing_file) {
     EXPECT_EQ(typeid(failure), typeid(error));
     EXPECT_EQ(failure.what(), "cannot open config file '" + missing + "'");
   }
+}
+
+TEST(config_file_test, file_name_form_refuses_what_it_cannot_open_or_read) {
+  const scoped_directory directory;
+  struct file_case {
+    std::string label;
+    std::string file_name;
+    std::string message;
+  };
+  std::vector<file_case> cases = {
+      {"a directory", directory.path().string(),
+       "cannot open config file '" + directory.path().string() + "'"},
+  };
+  // Opening succeeds, and the first read fails (nothing is mapped at 0).
+  if (std::filesystem::exists("/proc/self/mem")) {
+    cases.push_back(
+        {"a read that fails", "/proc/self/mem", "cannot read config file '/proc/self/mem'"});
+  }
+  for (const file_case& current : cases) {
+    SCOPED_TRACE(current.label);
+    argvane_test::expect_error<error>(
+        [&] { parse_config_file(current.file_name.c_str(), declared_options()); }, current.message);
+  }
+}
+
+TEST(config_file_test, null_file_name_is_refused_before_the_declarations_are_checked) {
+  options_description without_long_name;
+  without_long_name.add_options()(",s", new untyped_value());
+  argvane_test::expect_error<error>(
+      [&] { parse_config_file(static_cast<const char*>(nullptr), without_long_name); },
+      "parse_config_file: null file name");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of parse_environment: the prefix mapping, the order of the records,
-// custom and empty mappers, entries without "=", and the road of one program
-// that stores its command line, a configuration file and the environment.
+// custom and empty mappers, entries without "=", a null prefix, and the road
+// of one program that stores its command line, a configuration file and the
+// environment.
 // Only variables with this file's own prefix are set and checked, so the
 // rest of the process environment does not matter.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "zorvat/argvane.hpp"
 
+#include "support/expect_error.hpp"
 #include "support/records.hpp"
 
 extern "C" char** environ;
@@ -180,6 +182,12 @@ TEST(environment_test, empty_mapper_fails_only_when_a_variable_exists) {
     const scoped_variable own(test_prefix + "ANY", "1");
     EXPECT_THROW(parse_environment(declared, empty_mapper), std::bad_function_call);
   }
+}
+
+TEST(environment_test, null_prefix_is_refused) {
+  argvane_test::expect_error<error>(
+      [] { parse_environment(options_description(), static_cast<const char*>(nullptr)); },
+      "parse_environment: null prefix");
 }
 
 TEST(environment_test, undeclared_names_become_records_that_store_rejects) {

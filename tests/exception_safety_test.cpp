@@ -1,7 +1,8 @@
-// What a failure leaves behind. After each kind of store() failure the map
-// holds the records before the failing one, fixes no option and applies no
-// default, and a later store() and notify() work; after cmdline::run()
-// throws, the engine holds the tokens it had not consumed and can run again.
+// What a failure leaves behind. After each kind of store() failure (in the
+// records or in the defaults) the map holds the records before the failing
+// one, fixes no option and applies no default, and a later store() and
+// notify() work; after cmdline::run() throws, the engine holds the tokens it
+// had not consumed and can run again.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -189,6 +190,51 @@ TEST_F(exception_safety_test, failure_on_a_defaulted_entry_empties_it_until_a_la
   EXPECT_FALSE(map["level"].is_defaulted());
   notify(map);
   EXPECT_EQ(level, 7);
+}
+
+// A value whose copies throw while copies_fail is set, as a copy that runs
+// out of memory would.
+struct fragile_value {
+  static inline bool copies_fail = false;
+
+  fragile_value() = default;
+  fragile_value(const fragile_value& /*other*/) {
+    if (copies_fail) throw std::runtime_error("copy failed");
+  }
+  fragile_value& operator=(const fragile_value& /*other*/) = default;
+};
+
+// fragile_value options are only defaulted here; a token is never read.
+void validate(any& /*value_store*/, const token_list& /*new_tokens*/, fragile_value*, int) {
+  throw error("fragile_value is not read from tokens");
+}
+
+// A default that cannot be copied into the map makes store() throw after
+// every record was stored: defaults applied before it in the same call are
+// taken back, and the stored records are not fixed.
+TEST_F(exception_safety_test, failed_default_applies_no_default_and_fixes_nothing) {
+  declared.add_options()("fragile", value<fragile_value>()->set_default(fragile_value()))(
+      "later", value<int>()->set_default(9));
+  variables_map map;
+  fragile_value::copies_fail = true;
+  expect_failure(
+      [&] {
+        store(parsed({{"first", {"1"}}}), map);
+      },
+      typeid(std::runtime_error), "copy failed");
+  fragile_value::copies_fail = false;
+
+  EXPECT_EQ(map.size(), 1u) << "no default of that call stays";
+  EXPECT_EQ(map["first"].as<std::string>(), "1");
+  EXPECT_EQ(map.count("level"), 0u);
+
+  store(parsed({{"first", {"2"}}}), map);
+  EXPECT_EQ(map["first"].as<std::string>(), "2") << "first was not fixed by the failed call";
+  EXPECT_TRUE(map["level"].is_defaulted());
+  EXPECT_EQ(map["later"].as<int>(), 9);
+  EXPECT_EQ(map.count("fragile"), 1u);
+  store(parsed({{"first", {"3"}}}), map);
+  EXPECT_EQ(map["first"].as<std::string>(), "2");
 }
 
 TEST_F(exception_safety_test, repeated_record_after_a_failed_store_reaches_the_semantic) {

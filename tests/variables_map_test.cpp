@@ -1,8 +1,12 @@
 // Tests of store(), notify() and the variables maps: source priorities,
-// defaults, the state a failed store() leaves, chained lookups, notification
-// order, wide results, and the road from a command line to a typed value.
+// defaults, the state a failed store() leaves, removing entries, chained
+// lookups and get(), notification (empty values included) and its order,
+// wide results, and the road from a command line to a typed value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include "zorvat/argvane.hpp"
+
+#include "support/expect_error.hpp"
 
 namespace zorvat::argvane {
 namespace {
@@ -254,6 +260,133 @@ TEST_F(variables_map_test, notify_runs_in_ascending_byte_order_with_defaulted_en
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"level", "mode", "plugin.B", "plugin.Z", "plugin.a",
                                             "plugin.b", "width"}));
+}
+
+// Each way of removing entries forgets the fixed names of what it removes,
+// so a later store() sets those options again; other names stay fixed.
+TEST_F(variables_map_test, clear_and_erase_forget_the_names_they_remove) {
+  struct removal_case {
+    const char* label;
+    std::function<void(variables_map&)> remove;
+    std::vector<std::string> removed;
+  };
+  const std::vector<removal_case> cases = {
+      {"clear", [](variables_map& values) { values.clear(); }, {"level", "mode", "width"}},
+      {"erase by key",
+       [](variables_map& values) { EXPECT_EQ(values.erase("level"), 1u); },
+       {"level"}},
+      {"erase a key not held", [](variables_map& values) { EXPECT_EQ(values.erase("x"), 0u); }, {}},
+      {"erase by iterator",
+       [](variables_map& values) { values.erase(values.find("mode")); },
+       {"mode"}},
+      {"erase by constant iterator",
+       [](variables_map& values) { values.erase(values.cbegin()); },
+       {"level"}},
+      {"erase a range",
+       [](variables_map& values) { values.erase(values.find("level"), values.find("width")); },
+       {"level", "mode"}},
+      {"erase a range to the end",
+       [](variables_map& values) { values.erase(values.find("mode"), values.cend()); },
+       {"mode", "width"}},
+      {"erase an empty range",
+       [](variables_map& values) { values.erase(values.find("mode"), values.find("mode")); },
+       {}},
+      {"extract by key",
+       [](variables_map& values) { EXPECT_FALSE(values.extract("width").empty()); },
+       {"width"}},
+      {"extract by iterator",
+       [](variables_map& values) { values.extract(values.find("level")); },
+       {"level"}},
+  };
+  const auto value_text = [](const variables_map& values, const std::string& name) {
+    const any& held = values[name].holder();
+    if (const std::string* text = std::any_cast<std::string>(&held)) return *text;
+    const token_list* tokens = std::any_cast<token_list>(&held);
+    return tokens != nullptr ? tokens->front() : std::string("(no value)");
+  };
+  for (const removal_case& row : cases) {
+    SCOPED_TRACE(row.label);
+    variables_map values;
+    store(make_result(&declared, {{"level", {"3"}}, {"mode", {"slow"}}, {"width", {"90"}}}),
+          values);
+    row.remove(values);
+    store(make_result(&declared, {{"level", {"6"}}, {"mode", {"quick"}}, {"width", {"100"}}}),
+          values);
+
+    const std::vector<std::pair<std::string, std::string>> first_and_second = {
+        {"level", "3"}, {"mode", "slow"}, {"width", "90"}};
+    for (const auto& [name, first_value] : first_and_second) {
+      const bool removed =
+          std::find(row.removed.begin(), row.removed.end(), name) != row.removed.end();
+      const std::string second_value = name == "level" ? "6" : name == "mode" ? "quick" : "100";
+      EXPECT_EQ(value_text(values, name), removed ? second_value : first_value) << name;
+      EXPECT_FALSE(values[name].is_defaulted()) << name;
+    }
+  }
+}
+
+// get() is this map's own entry or the shared empty value; it never follows
+// the chain.
+TEST_F(variables_map_test, get_reads_only_the_own_entries) {
+  variables_map further;
+  further.emplace("name", variable_value(std::string("further"), false));
+  variables_map own(&further);
+  own.emplace("own", variable_value(std::string("own"), true));
+
+  EXPECT_EQ(own.get("own").as<std::string>(), "own");
+  EXPECT_TRUE(own.get("own").is_defaulted());
+  EXPECT_TRUE(own.get("name").is_empty());
+  EXPECT_EQ(own["name"].as<std::string>(), "further");
+  EXPECT_EQ(&own.get("name"), &further.get("absent"));
+}
+
+// A semantic that may leave its holder empty on purpose: the token "none"
+// stores nothing, "fail" writes into the holder and then refuses the token,
+// any other token is stored. notify() logs what it is handed, "(empty)"
+// for nothing.
+class presence_semantic : public value_semantic {
+ public:
+  explicit presence_semantic(std::vector<std::string>* log) : notify_log(log) {}
+
+  std::string name() const override { return "arg"; }
+  unsigned min_tokens() const override { return 1; }
+  unsigned max_tokens() const override { return 1; }
+  bool is_composing() const override { return false; }
+  void parse(any& value_store, const token_list& new_tokens, bool /*utf8*/) const override {
+    if (new_tokens.front() == "fail") {
+      value_store = std::string("garbage");
+      throw invalid_option_value(new_tokens.front());
+    }
+    if (new_tokens.front() != "none") value_store = new_tokens.front();
+  }
+  bool apply_default(any& /*value_store*/) const override { return false; }
+  void notify(const any& value_store) const override {
+    notify_log->push_back(value_store.has_value() ? std::any_cast<std::string>(value_store)
+                                                  : "(empty)");
+  }
+
+ private:
+  std::vector<std::string>* notify_log;
+};
+
+TEST_F(variables_map_test, notify_reaches_empty_values_of_a_store_but_not_failed_entries) {
+  options_description local_options;
+  local_options.add_options()("kept", new presence_semantic(&notified))(
+      "given", new presence_semantic(&notified))("failed", new presence_semantic(&notified))(
+      "other", new presence_semantic(&notified));
+  variables_map values;
+  store(make_result(&local_options, {{"kept", {"none"}}, {"given", {"x"}}}), values);
+  argvane_test::expect_error<invalid_option_value>(
+      [&] {
+        store(make_result(&local_options, {{"other", {"y"}}, {"failed", {"fail"}}}), values);
+      },
+      "in option 'failed': invalid option value 'fail'");
+
+  ASSERT_EQ(values.count("failed"), 1u);
+  EXPECT_TRUE(values["failed"].is_empty()) << "what the failed parse wrote is dropped";
+  notify(values);
+  // failed, given, kept, other: the failed entry is skipped.
+  EXPECT_EQ(notified, (std::vector<std::string>{"x", "(empty)", "y"}));
 }
 
 TEST_F(variables_map_test, option_without_a_semantic_takes_no_value) {

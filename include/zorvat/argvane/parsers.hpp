@@ -96,17 +96,24 @@ class ARGVANE_API wcommand_line_parser {
 };
 
 // Reads "name = value" lines, "[section]" headers and "#" comments from
-// `stream` (wide streams are read as UTF-8). Every declared option needs a
-// long name ("long name required for config file"); names must be declared
-// or covered by a wildcard option such as "plugin.*". Throws error,
-// invalid_syntax ("unrecognized line", "no value given") and unknown_option.
-// Instances exist for char and wchar_t.
+// `stream` (wide streams are read as UTF-8); a byte-order mark at the start
+// is skipped. Every declared option needs a long name ("long name required
+// for config file"); names must be declared or covered by a wildcard option
+// such as "plugin.*". Reading stops at the end of the input or on a stream
+// that has failed. Throws error, invalid_syntax ("unrecognized line", "no
+// value given") and unknown_option, and error "cannot read config stream"
+// when the stream goes bad (a read failed). The stream's exception mask
+// changes nothing of this: the end of the input is never thrown as
+// std::ios_base::failure, a failed read is reported as that error, and the
+// mask is left as it was. Instances exist for char and wchar_t.
 template <class charT>
 ARGVANE_API basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                                           const options_description& description);
 
-// Opens `file_name` and parses it as the stream form does; throws error
-// "cannot open config file '<name>'" when it cannot be opened.
+// Opens `file_name` and parses it as the stream form does. Throws error
+// "parse_config_file: null file name" for a null pointer, "cannot open
+// config file '<name>'" when it is a directory or cannot be opened for
+// reading, and "cannot read config file '<name>'" when a read fails.
 ARGVANE_API basic_parsed_options<char> parse_config_file(const char* file_name,
                                                          const options_description& description);
 
@@ -118,7 +125,7 @@ ARGVANE_API basic_parsed_options<char> parse_environment(
 
 // Variables whose names begin with `prefix` (case-sensitive), named by the
 // rest of the name in lower case: with "MYAPP_", MYAPP_LOG_LEVEL gives
-// log_level.
+// log_level. A null `prefix` throws error "parse_environment: null prefix".
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
                                                          const std::string& prefix);
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,

@@ -18,21 +18,30 @@ namespace zorvat::argvane {
 
 class variables_map;
 
+namespace detail {
+// The state and the steps of one store() call (src/storage.cpp).
+class store_call;
+}  // namespace detail
+
 // Stores the records of `parsed` into `map`, then gives every declared
 // option without an entry its default. Options an earlier store() set
 // explicitly (and that are not composing) are skipped silently. `utf8` says
 // the tokens are UTF-8 (true for results of wide input). Throws
 // unknown_option, ambiguous_option, the semantics' errors (a validation_error
-// gets the option name); after a throw, records before the failing one are
-// stored, and no option is fixed and no default applied by this call.
+// gets the option name), and whatever a default's copy throws; after any
+// throw, records before the failing one are stored, the failing record's
+// entry holds no value unless it held one before, and no option is fixed
+// and no default applied by this call.
 ARGVANE_API void store(const basic_parsed_options<char>& parsed, variables_map& map,
                        bool utf8 = false);
 // Stores a wide result: its UTF-8 copy, with utf8 true.
 ARGVANE_API void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map);
 
-// Calls every stored value's semantic notify() in ascending name order:
-// typed values write their variables, then run their callbacks. Entries
-// without a semantic or without a value (left by a failed store) are skipped.
+// Calls the semantic notify() of every entry that has a semantic, in
+// ascending name order, also when its value is empty (a semantic may store
+// nothing on purpose): typed values write their variables, then run their
+// callbacks. An entry a failed store() left behind has no semantic and is
+// skipped, as is an entry put in by hand.
 ARGVANE_API void notify(variables_map& map);
 
 // One stored value: the value itself, whether it is a default, and the
@@ -58,7 +67,7 @@ class ARGVANE_API variable_value {
   bool is_defaulted() const { return defaulted_flag; }
 
  private:
-  friend ARGVANE_API void store(const basic_parsed_options<char>&, variables_map&, bool);
+  friend class detail::store_call;
   friend ARGVANE_API void notify(variables_map&);
 
   any held_value;
@@ -99,13 +108,31 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   // The chained lookup; the inserting subscript of std::map is not offered.
   using abstract_variables_map::operator[];
 
- private:
-  friend ARGVANE_API void store(const basic_parsed_options<char>&, variables_map&, bool);
-
+  // This map's own entry for `name`, or an empty value (not defaulted, no
+  // semantic) that every map shares; the chain is not followed.
   const variable_value& get(const std::string& name) const override;
 
-  // The names earlier store() calls fixed, each once, sorted by length and
-  // then by their characters.
+  // std::map's members of these names, which also forget that an earlier
+  // store() fixed the names removed, so that a later store() sets those
+  // options again; each also costs time linear in the number of fixed names.
+  // std::map's members are not virtual: called through a std::map reference
+  // or pointer (as std::erase_if does), they remove the entries and leave
+  // the names fixed.
+  void clear() noexcept;
+  iterator erase(iterator position);
+  iterator erase(const_iterator position);
+  iterator erase(const_iterator first, const_iterator last);
+  size_type erase(const key_type& key);
+  node_type extract(const_iterator position);
+  node_type extract(const key_type& key);
+
+ private:
+  friend class detail::store_call;
+
+  // The names earlier store() calls set explicitly and that do not compose,
+  // each once, sorted by length and then by their characters: their records
+  // are skipped from then on. Each names an entry, unless the entry was
+  // removed through std::map itself.
   std::vector<std::string> final_names;
 };
 

@@ -99,8 +99,9 @@ class ARGVANE_API common_config_file_iterator
   bool allowed_option(const std::string& name) const;
 
   // Reads lines until one gives a record, or marks the end; does nothing
-  // once at the end. Throws invalid_syntax ("unrecognized line", "no value
-  // given") and unknown_option for the full name.
+  // once at the end. A UTF-8 byte-order mark (EF BB BF) that begins the
+  // first line is skipped. Throws invalid_syntax ("unrecognized line", "no
+  // value given"), unknown_option for the full name, and what getline throws.
   void get();
 
  protected:
@@ -122,13 +123,18 @@ class ARGVANE_API common_config_file_iterator
   std::set<std::string> wildcard_prefixes;
   // Empty, or a section name ending in ".".
   std::string section_prefix;
+  // True until the first line is read: only that line may begin with a
+  // byte-order mark.
+  bool first_line_pending = true;
   // Scratch space for the line being read, kept to reuse its capacity.
   std::string line_buffer;
 };
 
 // The lines of a standard input stream of charT; wide lines are converted
-// to UTF-8. The stream is not owned: it must outlive every iterator that
-// refers to it, and copies share it and its read position.
+// to UTF-8 (a wide byte-order mark U+FEFF becomes EF BB BF, and so is
+// skipped at the start). The stream is not owned: it must outlive every
+// iterator that refers to it, and copies share it and its read position.
+// The stream's exception mask is left as the caller set it.
 template <class charT>
 class ARGVANE_API basic_config_file_iterator : public common_config_file_iterator {
  public:
@@ -143,8 +149,10 @@ class ARGVANE_API basic_config_file_iterator : public common_config_file_iterato
   ~basic_config_file_iterator() override;
 
  protected:
-  // One line up to the stream's newline; a stream that has failed or gone
-  // bad reports the end.
+  // One line up to the stream's newline. The end of the input, and a
+  // stream that has failed, report the end, whatever exceptions the stream
+  // is set to throw; a stream that has gone bad (a read failed) throws error
+  // "cannot read config stream" instead of its own exception.
   bool getline(std::string& line) override;
 
  private:
