@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -102,13 +103,21 @@ parse_outcome parse_and_store(Parse&& parse) {
   return result;
 }
 
+// Where the scratch file goes: /dev/shm when there is one, as rewriting a
+// file on disk for every input costs about a millisecond (far more than the
+// parse), else the temporary directory.
+std::filesystem::path scratch_directory() {
+  std::error_code failure;
+  if (std::filesystem::is_directory("/dev/shm", failure)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 // One file for the whole process, rewritten for every input and removed at
 // exit.
 class scratch_file {
  public:
   scratch_file() {
-    std::string name =
-        (std::filesystem::temp_directory_path() / "argvane_config_fuzz_XXXXXX").string();
+    std::string name = (scratch_directory() / "argvane_config_fuzz_XXXXXX").string();
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0) argvane_fuzz::fail("cannot create a scratch file");
     close(descriptor);
