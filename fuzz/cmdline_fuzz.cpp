@@ -1,16 +1,28 @@
-// Fuzzes the command-line engine, then store() and notify() of its records.
+// Fuzzes the command-line engine and the public fronts built on it, then
+// store() and notify() of their records.
 // Input layout (little-endian):
 //   byte 0      flags: 1 positional description, 2 unknown options kept,
 //               4 single-token hook, 8 custom style parser, 16 argc/argv
-//               constructor, 32 style from four bytes (any int)
+//               constructor, 32 style from four bytes (any int); bits 6-7
+//               the public front compared with the engine: 0 none,
+//               1 command_line_parser, 2 parse_command_line (style and hook
+//               only), 3 wcommand_line_parser
 //   style       four bytes (flag 32), else two bytes masked to 0..4095
 //               (0 selects the common style)
 //   2 bytes     which of the declarations below exist, one bit each
 //   1 byte      number of positional entries n (mod 4), then n pairs of
 //               bytes: name index, count (mod 6, minus 2; -1 is unlimited)
-//   the rest    the tokens, split at NUL bytes
+//   the rest    the tokens, split at NUL bytes. For wcommand_line_parser each
+//               token is decoded from UTF-8 when it is valid UTF-8, else its
+//               bytes are widened; the engine then reads the UTF-8 form of
+//               those wide tokens (cut at a NUL character with argc/argv).
+// A front must give the engine's records, or fail as the engine (or the
+// engine's style check) fails; the wide front adds the records' tokens
+// decoded from UTF-8, or fails with "character conversion failed" when one
+// of them is not UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +33,8 @@
 namespace po = zorvat::argvane;
 using argvane_fuzz::check;
 using argvane_fuzz::documented_outcome;
+using argvane_fuzz::observe;
+using argvane_fuzz::outcome;
 
 namespace {
 
@@ -151,15 +165,12 @@ void check_stored(const std::vector<po::option>& records, unsigned declared_mask
   if (declared(verbose_bit) && map.count("verbose") == 1) (void)map["verbose"].as<bool>();
 }
 
-// Stores the records narrow and, through the wide result, as UTF-8; then
+// Stores the result narrow and, through a wide copy, as UTF-8; then
 // notifies. Failed stores are followed by notify all the same.
-void store_and_notify(const std::vector<po::option>& records,
-                      const po::options_description& description, unsigned declared_mask) {
-  po::parsed_options parsed(&description);
-  parsed.records = records;
+void store_and_notify(const po::parsed_options& parsed, unsigned declared_mask) {
   po::variables_map narrow_map;
   if (documented_outcome([&] { po::store(parsed, narrow_map); })) {
-    check_stored(records, declared_mask, narrow_map);
+    check_stored(parsed.records, declared_mask, narrow_map);
   }
   documented_outcome([&] { po::notify(narrow_map); });
   documented_outcome([&] {
@@ -169,6 +180,143 @@ void store_and_notify(const std::vector<po::option>& records,
     po::notify(wide_map);
   });
 }
+
+void store_and_notify(const po::wparsed_options& parsed, unsigned declared_mask) {
+  po::variables_map map;
+  if (documented_outcome([&] { po::store(parsed, map); })) {
+    check_stored(parsed.utf8_copy.records, declared_mask, map);
+  }
+  documented_outcome([&] { po::notify(map); });
+}
+
+// What the harness hands the engine, and the fronts the same way.
+struct settings {
+  const po::options_description* description;
+  const po::positional_options_description* positional;  // null: none
+  int style;
+  bool unregistered_allowed;
+  bool use_hook;
+  bool use_style_parser;
+  bool from_argv;
+  unsigned declared_mask;
+};
+
+// How the engine ended: its style check, its run and the records of the run.
+struct engine_result {
+  outcome style;
+  outcome run;
+  std::vector<po::option> records;
+};
+
+// A front fails as the style check failed (it rejects the style when it is
+// set, before the run), else as the run ended.
+const outcome& expected_front_outcome(const engine_result& engine) {
+  return engine.style.succeeded ? engine.run : engine.style;
+}
+
+template <class Parser>
+void configure(Parser& parser, const settings& given) {
+  parser.options(*given.description).style(given.style);
+  if (given.positional != nullptr) parser.positional(*given.positional);
+  if (given.unregistered_allowed) parser.allow_unregistered();
+  if (given.use_hook) parser.extra_parser(fuzz_hook);
+  if (given.use_style_parser) parser.extra_style_parser(fuzz_style_parser);
+}
+
+void check_command_line_parser(const std::vector<std::string>& tokens,
+                               const std::vector<const char*>& argv, const settings& given,
+                               const engine_result& engine) {
+  po::parsed_options parsed(nullptr);
+  const outcome actual = observe([&] {
+    po::command_line_parser parser =
+        given.from_argv ? po::command_line_parser(static_cast<int>(argv.size() - 1), argv.data())
+                        : po::command_line_parser(tokens);
+    configure(parser, given);
+    parsed = parser.run();
+  });
+  check(actual == expected_front_outcome(engine), "command_line_parser ends as the engine does");
+  if (!actual.succeeded) return;
+  check(argvane_fuzz::same_records(parsed.records, engine.records),
+        "command_line_parser gives the engine's records");
+  check(parsed.source_description == given.description,
+        "command_line_parser's result refers to the description");
+  store_and_notify(parsed, given.declared_mask);
+}
+
+// parse_command_line offers only the style and the hook, so its reference is
+// an engine of its own with just those.
+void check_parse_command_line(const std::vector<std::string>& tokens,
+                              const std::vector<const char*>& argv, const settings& given) {
+  po::detail::cmdline reference(tokens);
+  std::vector<po::option> expected_records;
+  outcome expected = observe([&] { reference.style(given.style); });
+  if (expected.succeeded) {
+    reference.set_options_description(*given.description);
+    if (given.use_hook) reference.set_additional_parser(fuzz_hook);
+    expected = observe([&] { expected_records = reference.run(); });
+  }
+  po::parsed_options parsed(nullptr);
+  const outcome actual = observe([&] {
+    parsed = po::parse_command_line(
+        static_cast<int>(argv.size() - 1), argv.data(), *given.description, given.style,
+        given.use_hook ? po::single_token_hook(fuzz_hook) : po::single_token_hook());
+  });
+  check(actual == expected, "parse_command_line ends as the engine does");
+  if (!actual.succeeded) return;
+  check(argvane_fuzz::same_records(parsed.records, expected_records),
+        "parse_command_line gives the engine's records");
+  check(parsed.source_description == given.description,
+        "parse_command_line's result refers to the description");
+  store_and_notify(parsed, given.declared_mask);
+}
+
+// The engine's records with their tokens decoded from UTF-8, or the
+// conversion failure of the first token that is not UTF-8.
+outcome decoded_records(const std::vector<po::option>& records, std::vector<po::woption>& decoded) {
+  return observe([&] {
+    for (const po::option& record : records) {
+      po::woption& wide = decoded.emplace_back();
+      wide.option_key = record.option_key;
+      wide.position = record.position;
+      wide.is_unregistered = record.is_unregistered;
+      for (const std::string& token : record.value_tokens) {
+        wide.value_tokens.push_back(zorvat::from_utf8(token));
+      }
+    }
+  });
+}
+
+void check_wide_parser(const std::vector<std::wstring>& wide_tokens, const settings& given,
+                       const engine_result& engine) {
+  std::vector<po::woption> expected_records;
+  outcome expected = expected_front_outcome(engine);
+  if (expected.succeeded) expected = decoded_records(engine.records, expected_records);
+
+  std::vector<const wchar_t*> wide_argv{L"program"};
+  for (const std::wstring& token : wide_tokens) wide_argv.push_back(token.c_str());
+  wide_argv.push_back(nullptr);
+  po::wparsed_options parsed{po::parsed_options(nullptr)};
+  const outcome actual = observe([&] {
+    po::wcommand_line_parser parser =
+        given.from_argv
+            ? po::wcommand_line_parser(static_cast<int>(wide_argv.size() - 1), wide_argv.data())
+            : po::wcommand_line_parser(wide_tokens);
+    configure(parser, given);
+    parsed = parser.run();
+  });
+  check(actual == expected, "wcommand_line_parser ends as the engine and the decoding do");
+  if (!actual.succeeded) return;
+  check(argvane_fuzz::same_records(parsed.records, expected_records),
+        "wcommand_line_parser gives the engine's records, decoded");
+  check(argvane_fuzz::same_records(parsed.utf8_copy.records, engine.records),
+        "wcommand_line_parser keeps the engine's records as its UTF-8 copy");
+  check(parsed.source_description == given.description &&
+            parsed.utf8_copy.source_description == given.description,
+        "wcommand_line_parser's result refers to the description");
+  store_and_notify(parsed, given.declared_mask);
+}
+
+enum class front { none, command_line_parser, parse_command_line, wide_parser };
 
 }  // namespace
 
@@ -180,18 +328,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool use_hook = (flags & 4u) != 0;
   const bool use_style_parser = (flags & 8u) != 0;
   const bool from_argv = (flags & 16u) != 0;
+  const auto chosen_front = static_cast<front>(flags >> 6 & 3u);
   const int style = (flags & 32u) != 0
                         ? static_cast<int>(static_cast<std::uint32_t>(input.bytes(4)))
                         : static_cast<int>(input.bytes(2) & 0xFFFu);
   const auto declared_mask = static_cast<unsigned>(input.bytes(2));
   const po::positional_options_description positional = make_positional(input);
-  const std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
+  std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
+  std::vector<std::wstring> wide_tokens;
+  if (chosen_front == front::wide_parser) {
+    for (std::string& token : tokens) {
+      std::wstring wide = argvane_fuzz::wide_text_of(token);
+      if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
+      token = zorvat::to_utf8(wide);
+      wide_tokens.push_back(std::move(wide));
+    }
+  }
 
   po::options_description description("fuzz");
   for (std::size_t index = 0; index < std::size(declarations); ++index) {
     if ((declared_mask >> index & 1u) == 0) continue;
     description.add_options()(declarations[index].name, declarations[index].make_semantic());
   }
+  const settings given{&description, use_positional ? &positional : nullptr,
+                       style,        unregistered_allowed,
+                       use_hook,     use_style_parser,
+                       from_argv,    declared_mask};
 
   std::vector<const char*> argv{"program"};
   for (const std::string& token : tokens) argv.push_back(token.c_str());
@@ -207,26 +369,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     check(engine.remaining_arguments() == tokens, "token list is taken in order");
   }
-  documented_outcome([&] { engine.style(style); });
+  engine_result result;
+  result.style = observe([&] { engine.style(style); });
   engine.set_options_description(description);
   if (use_positional) engine.set_positional_options(positional);
   if (unregistered_allowed) engine.allow_unregistered();
   if (use_hook) engine.set_additional_parser(fuzz_hook);
   if (use_style_parser) engine.extra_style_parser(fuzz_style_parser);
 
-  std::vector<po::option> records;
   const std::size_t token_count = engine.remaining_arguments().size();
-  if (documented_outcome([&] { records = engine.run(); })) {
+  result.run = observe([&] { result.records = engine.run(); });
+  if (result.run.succeeded) {
     check(engine.remaining_arguments().empty(), "a successful run consumes every token");
-    check_records(records, unregistered_allowed, use_style_parser,
+    check_records(result.records, unregistered_allowed, use_style_parser,
                   use_positional ? &positional : nullptr);
-    store_and_notify(records, description, declared_mask);
+    // A front stores its own result, which holds these records.
+    if (chosen_front == front::none || chosen_front == front::parse_command_line) {
+      po::parsed_options parsed(&description);
+      parsed.records = result.records;
+      store_and_notify(parsed, declared_mask);
+    }
     std::vector<po::option> again;
     check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
           "a second run finds nothing left");
   } else {
     check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
-    documented_outcome([&] { records = engine.run(); });
+    std::vector<po::option> again;
+    documented_outcome([&] { again = engine.run(); });
+  }
+
+  switch (chosen_front) {
+    case front::command_line_parser:
+      check_command_line_parser(tokens, argv, given, result);
+      break;
+    case front::parse_command_line:
+      check_parse_command_line(tokens, argv, given);
+      break;
+    case front::wide_parser:
+      check_wide_parser(wide_tokens, given, result);
+      break;
+    case front::none:
+      break;
   }
   return 0;
 }

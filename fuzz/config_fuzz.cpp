@@ -1,19 +1,27 @@
-// Fuzzes parse_config_file on narrow and wide streams, then store().
+// Fuzzes parse_config_file on narrow and wide streams and on a file given by
+// name, then store().
 // Input layout:
 //   byte 0    which optional declarations join the fixed set: 1 "p*" (its
 //             prefix clashes with "plugin.*": "bad prefixes"), 2 ",s" (no long
 //             name), 4 a second "name" (ambiguous in store), 8 "*"
 //   the rest  the configuration text. The wide stream holds it decoded from
 //             UTF-8 when it is valid UTF-8, else each byte widened.
-// When the text survives a UTF-8 round trip unchanged, the wide parse must
-// give the same records, or the same error, as the narrow one.
+// The text is also written to a scratch file, which parse_config_file reads
+// by name: it must give the narrow stream's records, or fail alike. When the
+// text survives a UTF-8 round trip unchanged, the wide parse must give the
+// same records, or the same error text, as the narrow one.
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
-#include <type_traits>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "fuzz_support.hpp"
 #include "zorvat/argvane.hpp"
@@ -21,6 +29,8 @@
 namespace po = zorvat::argvane;
 using argvane_fuzz::check;
 using argvane_fuzz::documented_outcome;
+using argvane_fuzz::observe;
+using argvane_fuzz::outcome;
 
 namespace {
 
@@ -63,89 +73,108 @@ void check_record(const po::option& record, const po::options_description& descr
   check(token.find('#') == std::string::npos, "no comment in a value");
 }
 
-// The outcome of one parse: its records, or the message of its error.
+// How one parse ended, and its records (narrow; for a wide result its UTF-8
+// copy) when it succeeded.
 struct parse_outcome {
-  bool parsed = false;
+  outcome ended;
   std::vector<po::option> records;
-  std::string message;
 };
 
-// Parses, then stores and notifies the result; any failure must be a
-// documented one.
-template <class Stream>
-parse_outcome parse_stream(Stream& stream, const po::options_description& description) {
-  parse_outcome outcome;
-  documented_outcome([&] {
-    try {
-      const auto result = po::parse_config_file(stream, description);
-      if constexpr (std::is_same_v<decltype(result), const po::parsed_options>) {
-        outcome.records = result.records;
-      } else {
-        outcome.records = result.utf8_copy.records;
-      }
-      outcome.parsed = true;
-      po::variables_map map;
-      documented_outcome([&] { po::store(result, map); });
-      po::notify(map);
-    } catch (const std::exception& failure) {
-      if (!outcome.parsed) outcome.message = failure.what();
-      throw;
-    }
+const std::vector<po::option>& narrow_records(const po::parsed_options& parsed) {
+  return parsed.records;
+}
+
+const std::vector<po::option>& narrow_records(const po::wparsed_options& parsed) {
+  return parsed.utf8_copy.records;
+}
+
+// Runs `parse`, then stores and notifies its result; any failure must be a
+// documented one. Only the parse decides the outcome.
+template <class Parse>
+parse_outcome parse_and_store(Parse&& parse) {
+  parse_outcome result;
+  result.ended = observe([&] {
+    const auto parsed = parse();
+    result.records = narrow_records(parsed);
+    po::variables_map map;
+    documented_outcome([&] { po::store(parsed, map); });
+    documented_outcome([&] { po::notify(map); });
   });
-  return outcome;
+  return result;
 }
 
-bool same_records(const std::vector<po::option>& left, const std::vector<po::option>& right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t index = 0; index < left.size(); ++index) {
-    if (left[index].option_key != right[index].option_key ||
-        left[index].value_tokens != right[index].value_tokens) {
-      return false;
-    }
-  }
-  return true;
+// Where the scratch file goes: /dev/shm when there is one, as rewriting a
+// file on disk for every input costs about a millisecond (far more than the
+// parse), else the temporary directory.
+std::filesystem::path scratch_directory() {
+  std::error_code failure;
+  if (std::filesystem::is_directory("/dev/shm", failure)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
 }
 
-std::wstring widen(const std::string& text, bool& exact_round_trip) {
-  exact_round_trip = false;
-  try {
-    std::wstring wide = zorvat::from_utf8(text);
-    exact_round_trip = zorvat::to_utf8(wide) == text;
-    return wide;
-  } catch (const std::logic_error&) {
-    std::wstring wide;
-    for (char character : text) wide.push_back(static_cast<unsigned char>(character));
-    return wide;
+// One file for the whole process, rewritten for every input and removed at
+// exit.
+class scratch_file {
+ public:
+  scratch_file() {
+    std::string name = (scratch_directory() / "argvane_config_fuzz_XXXXXX").string();
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) argvane_fuzz::fail("cannot create a scratch file");
+    close(descriptor);
+    path = name;
   }
-}
+  ~scratch_file() { std::remove(path.c_str()); }
+  scratch_file(const scratch_file&) = delete;
+  scratch_file& operator=(const scratch_file&) = delete;
+
+  void write(const std::string& text) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) argvane_fuzz::fail("cannot write the scratch file");
+  }
+
+  std::string path;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const scratch_file file;
   argvane_fuzz::byte_reader input(data, size);
   const po::options_description description = make_description(input.byte());
   const std::string text = input.rest();
 
   std::istringstream narrow_stream(text);
-  const parse_outcome narrow = parse_stream(narrow_stream, description);
-  if (narrow.parsed) {
+  const parse_outcome narrow =
+      parse_and_store([&] { return po::parse_config_file(narrow_stream, description); });
+  if (narrow.ended.succeeded) {
     for (const po::option& record : narrow.records) check_record(record, description);
   }
 
-  bool exact_round_trip = false;
-  const std::wstring wide_text = widen(text, exact_round_trip);
+  file.write(text);
+  const parse_outcome by_name =
+      parse_and_store([&] { return po::parse_config_file(file.path.c_str(), description); });
+  check(by_name.ended == narrow.ended, "a file read by name ends as the stream does");
+  check(argvane_fuzz::same_records(by_name.records, narrow.records),
+        "a file read by name gives the stream's records");
+
+  const std::wstring wide_text = argvane_fuzz::wide_text_of(text);
   std::wistringstream wide_stream(wide_text);
-  const parse_outcome wide = parse_stream(wide_stream, description);
-  if (wide.parsed) {
+  const parse_outcome wide =
+      parse_and_store([&] { return po::parse_config_file(wide_stream, description); });
+  if (wide.ended.succeeded) {
     for (const po::option& record : wide.records) check_record(record, description);
   }
 
-  if (exact_round_trip) {
-    check(narrow.parsed == wide.parsed, "narrow and wide parses agree on failing");
-    if (narrow.parsed) {
-      check(same_records(narrow.records, wide.records), "narrow and wide parses agree");
+  if (zorvat::to_utf8(wide_text) == text) {
+    check(narrow.ended.succeeded == wide.ended.succeeded,
+          "narrow and wide parses agree on failing");
+    if (narrow.ended.succeeded) {
+      check(argvane_fuzz::same_records(narrow.records, wide.records),
+            "narrow and wide parses agree");
     } else {
-      check(narrow.message == wide.message, "narrow and wide parses fail alike");
+      check(narrow.ended.message == wide.ended.message, "narrow and wide parses fail alike");
     }
   }
   return 0;

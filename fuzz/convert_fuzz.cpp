@@ -8,9 +8,13 @@
 //   the rest  the bytes to decode; the same bytes, four at a time
 //             (little-endian), give the wide characters to encode
 // Properties: from_utf8 agrees with a reference decoder; in and out driven
-// pass by pass agree with from_utf8 and to_utf8; out never fails;
+// pass by pass agree with from_utf8 and to_utf8; out and to_utf8 fail only at
+// a character beyond 0x7FFFFFFF (which has no UTF-8 form);
 // from_utf8(to_utf8(w)) == w for every w whose characters lie in
 // 0..0x7FFFFFFF; length counts whole characters and never past the input.
+// Non-shortest (overlong) forms are not valid UTF-8: the decoder may reject
+// them, or decode them to their value, as it did before it checked them.
+// Likewise a character beyond 0x7FFFFFFF may be rejected or encoded.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "zorvat/argvane/convert.hpp"
@@ -46,35 +51,64 @@ unsigned reference_sequence_length(unsigned char lead) {
   return 0;
 }
 
+// The smallest value a sequence of `length` bytes may hold in its shortest
+// form.
+std::uint32_t shortest_form_minimum(unsigned length) {
+  static const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  return minimum[length];
+}
+
+struct reference_decoding {
+  std::optional<std::wstring> text;  // nothing: the bytes are not decodable
+  bool overlong = false;             // some character is in a non-shortest form
+};
+
 // An independent decoder of the accepted forms: every sequence the lead
-// byte allows, overlong and surrogate forms included.
-std::optional<std::wstring> reference_decode(const std::string& bytes) {
+// byte allows, surrogate values and values up to 0x7FFFFFFF included, with
+// the overlong ones marked.
+reference_decoding reference_decode(const std::string& bytes) {
+  reference_decoding decoding;
   std::wstring result;
   for (std::size_t index = 0; index < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[index]);
     const unsigned length = reference_sequence_length(lead);
-    if (length == 0 || bytes.size() - index < length) return std::nullopt;
+    if (length == 0 || bytes.size() - index < length) return decoding;
     const unsigned lead_payload_bits = length == 1 ? 7 : 7 - length;
     std::uint32_t value = lead & ((1u << lead_payload_bits) - 1);
     for (unsigned offset = 1; offset < length; ++offset) {
       const auto continuation = static_cast<unsigned char>(bytes[index + offset]);
-      if ((continuation & 0xC0) != 0x80) return std::nullopt;
+      if ((continuation & 0xC0) != 0x80) return decoding;
       value = value << 6 | (continuation & 0x3Fu);
     }
+    decoding.overlong = decoding.overlong || value < shortest_form_minimum(length);
     result.push_back(static_cast<wchar_t>(value));
     index += length;
   }
-  return result;
+  decoding.text = result;
+  return decoding;
 }
 
-std::size_t reference_length(const std::string& bytes, std::size_t max) {
+// Lead bytes whose sequences can be in a non-shortest form, whatever follows.
+bool may_start_overlong(unsigned char lead) {
+  return lead == 0xC0 || lead == 0xC1 || lead == 0xE0 || lead == 0xF0 || lead == 0xF8 ||
+         lead == 0xFC;
+}
+
+// What length may return: the end of the whole characters up to `max` (the
+// last element), or the start of one that may be overlong, where a length
+// that rejects non-shortest forms stops.
+std::vector<std::size_t> reference_lengths(const std::string& bytes, std::size_t max) {
+  std::vector<std::size_t> allowed;
   std::size_t walk = 0;
   for (std::size_t counted = 0; counted < max && walk < bytes.size(); ++counted) {
-    const std::size_t step = facet_type::get_octet_count(static_cast<unsigned char>(bytes[walk]));
+    const auto lead = static_cast<unsigned char>(bytes[walk]);
+    const std::size_t step = facet_type::get_octet_count(lead);
     if (step > bytes.size() - walk) break;
+    if (may_start_overlong(lead)) allowed.push_back(walk);
     walk += step;
   }
-  return walk;
+  allowed.push_back(walk);
+  return allowed;
 }
 
 template <class Character>
@@ -112,29 +146,47 @@ std::optional<std::wstring> decode_in_passes(const std::string& bytes, std::size
   return decoded;
 }
 
-std::string encode_in_passes(const std::wstring& text, std::size_t room) {
+bool has_utf8_form(wchar_t character) {
+  return static_cast<std::uint32_t>(character) <= 0x7FFFFFFF;
+}
+
+struct encoding_passes {
+  std::string encoded;
+  bool failed = false;   // out reported an error
+  bool stopped = false;  // a character did not fit into the buffer
+};
+
+encoding_passes encode_in_passes(const std::wstring& text, std::size_t room) {
   const std::unique_ptr<wchar_t[]> input = heap_copy(text);
   const std::unique_ptr<char[]> output(new char[room]);
   const wchar_t* from = input.get();
   const wchar_t* const from_end = from + text.size();
-  std::string encoded;
+  encoding_passes passes;
   std::mbstate_t state{};
   while (from != from_end) {
     const wchar_t* from_next = nullptr;
     char* to_next = nullptr;
     const auto result =
         facet.out(state, from, from_end, from_next, output.get(), output.get() + room, to_next);
-    check(result != std::codecvt_base::error && result != std::codecvt_base::noconv,
-          "out never fails");
+    check(result != std::codecvt_base::noconv, "out never yields noconv");
     check(from_next >= from && from_next <= from_end, "out: from_next within the input");
     check(to_next >= output.get() && to_next <= output.get() + room, "out: to_next within output");
     check(result != std::codecvt_base::ok || from_next == from_end, "out: ok only at the end");
-    encoded.append(output.get(), to_next);
+    passes.encoded.append(output.get(), to_next);
+    if (result == std::codecvt_base::error) {
+      check(from_next != from_end && !has_utf8_form(*from_next),
+            "out fails only at a character without a UTF-8 form");
+      passes.failed = true;
+      return passes;
+    }
     // A character longer than the buffer never fits; give up on it.
-    if (from_next == from) return encoded;
+    if (from_next == from) {
+      passes.stopped = true;
+      return passes;
+    }
     from = from_next;
   }
-  return encoded;
+  return passes;
 }
 
 std::wstring wide_characters(const std::string& bytes, std::uint32_t mask) {
@@ -153,7 +205,13 @@ std::wstring wide_characters(const std::string& bytes, std::uint32_t mask) {
 void check_decoding(const std::string& bytes, std::size_t room) {
   std::optional<std::wstring> decoded;
   documented_outcome([&] { decoded = zorvat::from_utf8(bytes); });
-  check(decoded == reference_decode(bytes), "from_utf8 agrees with the reference decoder");
+  const reference_decoding reference = reference_decode(bytes);
+  if (reference.overlong) {
+    check(!decoded || decoded == reference.text,
+          "from_utf8 rejects a non-shortest form or decodes its value");
+  } else {
+    check(decoded == reference.text, "from_utf8 agrees with the reference decoder");
+  }
   const std::optional<std::wstring> in_passes = decode_in_passes(bytes, room);
   check(in_passes.has_value() == decoded.has_value(), "in fails exactly where from_utf8 fails");
   if (decoded) {
@@ -164,14 +222,20 @@ void check_decoding(const std::string& bytes, std::size_t room) {
 
 void check_encoding(const std::string& bytes, std::size_t room) {
   const std::wstring any_values = wide_characters(bytes, 0xFFFFFFFFu);
-  const std::string encoded = zorvat::to_utf8(any_values);
-  const std::string in_passes = encode_in_passes(any_values, room);
-  check(encoded.compare(0, in_passes.size(), in_passes) == 0, "out, pass by pass, as to_utf8");
-  std::size_t longest = 0;
-  for (wchar_t character : any_values) {
-    longest = std::max<std::size_t>(longest, facet.get_cont_octet_out_count(character) + 1);
+  std::optional<std::string> encoded;
+  documented_outcome([&] { encoded = zorvat::to_utf8(any_values); });
+  const bool every_form_exists = std::all_of(any_values.begin(), any_values.end(), has_utf8_form);
+  check(encoded || !every_form_exists, "to_utf8 fails only for a character without a UTF-8 form");
+  const encoding_passes passes = encode_in_passes(any_values, room);
+  if (encoded) {
+    check(!passes.failed, "out fails only where to_utf8 fails");
+    check(encoded->compare(0, passes.encoded.size(), passes.encoded) == 0,
+          "out, pass by pass, as to_utf8");
+    if (!passes.stopped)
+      check(passes.encoded == *encoded, "out encodes all when every character fits");
+  } else {
+    check(passes.failed || passes.stopped, "out fails where to_utf8 fails");
   }
-  if (longest <= room) check(in_passes == encoded, "out encodes all when every character fits");
 
   const std::wstring valid = wide_characters(bytes, 0x7FFFFFFFu);
   std::size_t expected_size = 0;
@@ -187,8 +251,10 @@ void check_length(const std::string& bytes, std::size_t max) {
   const int counted = facet.length(state, input.get(), input.get() + bytes.size(), max);
   check(counted >= 0 && static_cast<std::size_t>(counted) <= bytes.size(),
         "length never counts past the input");
-  check(static_cast<std::size_t>(counted) == reference_length(bytes, max),
-        "length counts whole characters up to max");
+  const std::vector<std::size_t> allowed = reference_lengths(bytes, max);
+  check(
+      std::find(allowed.begin(), allowed.end(), static_cast<std::size_t>(counted)) != allowed.end(),
+      "length counts whole characters up to max");
 }
 
 void check_local_encoding(const std::string& bytes) {

@@ -12,9 +12,13 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/parsed_options.hpp"
 
 namespace argvane_fuzz {
 
@@ -33,32 +37,63 @@ inline void check(bool holds, const char* property) {
 // (std::bad_function_call) is a documented outcome.
 enum class empty_callable { impossible, possible };
 
-// Runs `body` and returns true when it returned normally, false when it threw
-// one of the documented exceptions: argvane's `error` and its subclasses, the
-// std::logic_error "character conversion failed", and std::bad_function_call
-// when `callables` says an empty one may be called. Any other exception aborts.
-template <class Body>
-bool documented_outcome(Body&& body, empty_callable callables = empty_callable::impossible) {
-  try {
-    body();
-    return true;
-  } catch (const zorvat::argvane::error&) {
-    return false;
-  } catch (const std::logic_error& failure) {
-    if (std::string(failure.what()) != "character conversion failed") {
-      fail(std::string("undocumented logic_error: ") + failure.what());
-    }
-    return false;
-  } catch (const std::bad_function_call& failure) {
+// Aborts unless `failure` is one of the exceptions argvane documents:
+// `error` and its subclasses, the std::logic_error "character conversion
+// failed", and std::bad_function_call when `callables` says an empty one may
+// be called.
+inline void check_documented(const std::exception& failure, empty_callable callables) {
+  if (dynamic_cast<const zorvat::argvane::error*>(&failure) != nullptr) return;
+  if (dynamic_cast<const std::bad_function_call*>(&failure) != nullptr) {
     if (callables == empty_callable::impossible) {
       fail(std::string("bad_function_call without an empty callable: ") + failure.what());
     }
-    return false;
+    return;
+  }
+  if (dynamic_cast<const std::logic_error*>(&failure) != nullptr) {
+    if (std::string(failure.what()) != "character conversion failed") {
+      fail(std::string("undocumented logic_error: ") + failure.what());
+    }
+    return;
+  }
+  fail(std::string("undocumented exception: ") + failure.what());
+}
+
+// How a call ended: normally, or with a documented exception of the given
+// dynamic type and what() text. Two calls that must behave alike compare
+// equal.
+struct outcome {
+  bool succeeded = true;
+  std::string type;
+  std::string message;
+
+  bool operator==(const outcome& other) const {
+    return succeeded == other.succeeded && type == other.type && message == other.message;
+  }
+  bool operator!=(const outcome& other) const { return !(*this == other); }
+};
+
+// Runs `body` and tells how it ended; any undocumented exception aborts.
+template <class Body>
+outcome observe(Body&& body, empty_callable callables = empty_callable::impossible) {
+  outcome result;
+  try {
+    body();
   } catch (const std::exception& failure) {
-    fail(std::string("undocumented exception: ") + failure.what());
+    check_documented(failure, callables);
+    result.succeeded = false;
+    result.type = typeid(failure).name();
+    result.message = failure.what();
   } catch (...) {
     fail("exception of a non-standard type");
   }
+  return result;
+}
+
+// Runs `body` and returns true when it returned normally, false when it threw
+// a documented exception (see check_documented). Any other exception aborts.
+template <class Body>
+bool documented_outcome(Body&& body, empty_callable callables = empty_callable::impossible) {
+  return observe(std::forward<Body>(body), callables).succeeded;
 }
 
 // Reads settings from the front of the input, so that a seed is a short
@@ -115,7 +150,38 @@ inline std::vector<std::string> split_at_nul(const std::string& text) {
   return pieces;
 }
 
-// `text` up to its first NUL byte: what a C string made from it holds.
-inline std::string up_to_nul(const std::string& text) { return text.substr(0, text.find('\0')); }
+// `text` up to its first NUL: what a C string made from it holds.
+template <class charT>
+std::basic_string<charT> up_to_nul(const std::basic_string<charT>& text) {
+  return text.substr(0, text.find(charT()));
+}
+
+// The wide text a program would hold for `bytes`: decoded from UTF-8 when
+// they are valid UTF-8, else each byte widened to a character of 0..255.
+inline std::wstring wide_text_of(const std::string& bytes) {
+  try {
+    return zorvat::from_utf8(bytes);
+  } catch (const std::logic_error&) {
+    std::wstring wide;
+    for (char character : bytes) wide.push_back(static_cast<unsigned char>(character));
+    return wide;
+  }
+}
+
+// Records alike in every field.
+template <class charT>
+bool same_records(const std::vector<zorvat::argvane::basic_option<charT>>& left,
+                  const std::vector<zorvat::argvane::basic_option<charT>>& right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t index = 0; index < left.size(); ++index) {
+    if (left[index].option_key != right[index].option_key ||
+        left[index].position != right[index].position ||
+        left[index].value_tokens != right[index].value_tokens ||
+        left[index].is_unregistered != right[index].is_unregistered) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace argvane_fuzz

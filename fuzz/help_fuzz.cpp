@@ -11,8 +11,8 @@
 // Properties: printing ends; the output consists of the caption, the main
 // collection's own options and then exactly the group's own print; wrapping
 // loses no character (only blanks are added, and spaces and tabs removed);
-// and when the name column W is narrower than the reduced line length L, no
-// line of a section is longer than L.
+// and when the name column W (in bytes) is narrower than the reduced line
+// length L, no line of a section is longer than L columns.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -90,13 +90,25 @@ std::string without_blanks(const std::string& text) {
   return kept;
 }
 
+// The columns a line takes: its bytes less the UTF-8 continuation bytes, so
+// a character of valid UTF-8 counts once. No count of columns the formatter
+// may use (bytes, or characters for valid UTF-8) is smaller.
+std::size_t columns(const std::string& text, std::size_t start, std::size_t end) {
+  std::size_t counted = 0;
+  for (std::size_t index = start; index < end; ++index) {
+    if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) ++counted;
+  }
+  return counted;
+}
+
 void check_line_lengths(const std::string& section, std::size_t name_width, std::size_t reduced) {
   if (name_width >= reduced) return;
   std::size_t start = 0;
   while (start < section.size()) {
     std::size_t end = section.find('\n', start);
     if (end == std::string::npos) end = section.size();
-    check(end - start <= reduced, "no line is longer than the reduced line length");
+    check(columns(section, start, end) <= reduced,
+          "no line is longer than the reduced line length");
     start = end + 1;
   }
 }

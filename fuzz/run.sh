@@ -5,6 +5,7 @@
 # crash, leak and timeout inputs are copied to fuzz/artifacts/. Exits
 # non-zero when any target crashed.
 #   fuzz/run.sh 60
+#   ARGVANE_FUZZ_JOBS=4 fuzz/run.sh 120    # at most four targets at a time
 # ARGVANE_FUZZ_BUILD_DIR overrides the build directory (default build/fuzz).
 set -euo pipefail
 
@@ -16,7 +17,11 @@ seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build_dir=${ARGVANE_FUZZ_BUILD_DIR:-$root/build/fuzz}
-slots=$(nproc)
+slots=${ARGVANE_FUZZ_JOBS:-$(nproc)}
+if ! [[ $slots =~ ^[0-9]+$ ]] || [ "$slots" -eq 0 ]; then
+  echo "ARGVANE_FUZZ_JOBS must be a positive number" >&2
+  exit 2
+fi
 build_jobs=$((slots < 4 ? slots : 4))
 
 cmake --preset fuzz -B "$build_dir" >/dev/null
