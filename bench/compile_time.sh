@@ -54,7 +54,7 @@ source_of() {
 compile() {  # program, output object, extra flags...
   local program=$1 object=$2
   shift 2
-  "$compiler" -std=c++17 -O2 "$@" -I"$root/include" -c "$(source_of "$program")" -o "$object"
+  "$compiler" -std=c++17 -O2 "$@" -I"$root/include" -I"$build_dir/include" -c "$(source_of "$program")" -o "$object"
 }
 
 median_compile_seconds() {

@@ -1,7 +1,13 @@
-# Install rules: headers, the library, a CMake package and a pkg-config file.
+# Install rules: headers (with the generated version header), the library,
+# a CMake package, a pkg-config file and the license.
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/zorvat/argvane/version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvat/argvane)
+# Not CMAKE_INSTALL_DOCDIR: under add_subdirectory that names the including
+# project's folder, where our LICENSE would replace its own.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/argvane)
 install(TARGETS argvane EXPORT argvaneTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

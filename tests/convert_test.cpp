@@ -331,7 +331,7 @@ TEST(convert_test, characters_across_pass_boundaries) {
   // Every width of form at every offset of a pass.
   const std::vector<wchar_t> one_of_each_width{0x41, 0xE9, 0x20AC, 0x1F600, 0x200000, 0x7FFFFFFF};
   std::wstring mixed;
-  for (int index = 0; index < 97; ++index) mixed += one_of_each_width[index % 6];
+  for (std::size_t index = 0; index < 97; ++index) mixed += one_of_each_width[index % 6];
   const std::string mixed_bytes = zorvat::to_utf8(mixed);
   EXPECT_EQ(mixed_bytes.size(), 97u / 6 * 21 + 1);
   EXPECT_EQ(zorvat::from_utf8(mixed_bytes), mixed);

@@ -21,14 +21,14 @@
 namespace zorvat::argvane {
 namespace {
 
-constexpr int thread_count = 16;
+constexpr std::size_t thread_count = 16;
 
 // Runs body(index) on thread_count threads that all start together.
-void run_together(const std::function<void(int)>& body) {
-  std::atomic<int> waiting{thread_count};
+void run_together(const std::function<void(std::size_t)>& body) {
+  std::atomic<std::size_t> waiting{thread_count};
   std::vector<std::thread> threads;
   threads.reserve(thread_count);
-  for (int index = 0; index < thread_count; ++index) {
+  for (std::size_t index = 0; index < thread_count; ++index) {
     threads.emplace_back([&, index] {
       waiting.fetch_sub(1);
       while (waiting.load() > 0) std::this_thread::yield();
@@ -45,7 +45,7 @@ TEST(threads_test, function_local_statics_are_created_once_when_first_used_toget
   std::vector<const std::string*> narrow_empties(thread_count);
   std::vector<const std::wstring*> wide_empties(thread_count);
   std::vector<int> switches_true(thread_count, 0);
-  run_together([&](int index) {
+  run_together([&](std::size_t index) {
     const variables_map map;
     empty_values[index] = &map["never declared"];
 
@@ -58,7 +58,7 @@ TEST(threads_test, function_local_statics_are_created_once_when_first_used_toget
     narrow_empties[index] = &validators::get_single_string(std::vector<std::string>{}, true);
     wide_empties[index] = &validators::get_single_string(std::vector<std::wstring>{}, true);
   });
-  for (int index = 0; index < thread_count; ++index) {
+  for (std::size_t index = 0; index < thread_count; ++index) {
     SCOPED_TRACE(index);
     EXPECT_EQ(empty_values[index], empty_values[0]);
     EXPECT_TRUE(empty_values[index]->is_empty());
@@ -92,7 +92,7 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
   positional.add("input", -1);
 
   std::vector<parse_outcome> outcomes(thread_count);
-  run_together([&](int index) {
+  run_together([&](std::size_t index) {
     parse_outcome& outcome = outcomes[index];
     const std::string number = std::to_string(index);
     std::vector<std::string> tokens{"--level=" + number, "in" + number, "--input", "more" + number};
@@ -112,7 +112,7 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
       outcome.error_text = failure.what();
     }
   });
-  for (int index = 0; index < thread_count; ++index) {
+  for (std::size_t index = 0; index < thread_count; ++index) {
     SCOPED_TRACE(index);
     const parse_outcome& outcome = outcomes[index];
     const std::string number = std::to_string(index);
@@ -121,7 +121,7 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
       continue;
     }
     EXPECT_EQ(outcome.error_text, "");
-    EXPECT_EQ(outcome.level, index);
+    EXPECT_EQ(outcome.level, static_cast<int>(index));
     EXPECT_EQ(outcome.verbose, index % 2 == 0);
     EXPECT_EQ(outcome.inputs, (std::vector<std::string>{"in" + number, "more" + number, "cfg"}));
     EXPECT_EQ(outcome.colour, "c" + number);
@@ -130,8 +130,8 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
 
 TEST(threads_test, threads_convert_through_the_shared_utf8_facet) {
   std::vector<int> mismatches(thread_count, 0);
-  run_together([&](int index) {
-    for (int round = 0; round < 200; ++round) {
+  run_together([&](std::size_t index) {
+    for (std::size_t round = 0; round < 200; ++round) {
       // Characters of one to six bytes, different in every thread and round.
       const std::wstring text{static_cast<wchar_t>(0x41 + index), static_cast<wchar_t>(0xE9),
                               static_cast<wchar_t>(0x20AC + round),
@@ -146,7 +146,7 @@ TEST(threads_test, threads_convert_through_the_shared_utf8_facet) {
     } catch (const std::logic_error&) {
     }
   });
-  for (int index = 0; index < thread_count; ++index) {
+  for (std::size_t index = 0; index < thread_count; ++index) {
     SCOPED_TRACE(index);
     EXPECT_EQ(mismatches[index], 0);
   }
@@ -164,14 +164,14 @@ TEST(threads_test, threads_print_one_collection_to_their_own_streams) {
   help.add(advanced);
 
   std::vector<std::string> printed(thread_count);
-  run_together([&](int index) {
+  run_together([&](std::size_t index) {
     std::ostringstream out;
     out << help;
     printed[index] = out.str();
   });
   std::ostringstream expected;
   help.print(expected);
-  for (int index = 0; index < thread_count; ++index) {
+  for (std::size_t index = 0; index < thread_count; ++index) {
     SCOPED_TRACE(index);
     EXPECT_EQ(printed[index], expected.str());
   }

@@ -13,3 +13,4 @@
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
+#include "zorvat/argvane/version.hpp"

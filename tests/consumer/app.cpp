@@ -1,4 +1,6 @@
-// Declares two options, parses a fixed command line and prints what it got.
+// The consumer checks' program: declares two options, parses a fixed command
+// line, prints what it got and the version of the library it is linked with,
+// and fails when that version is not the one its header gives.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,5 +20,9 @@ int main() {
             vm);
   po::notify(vm);
   std::cout << "hello " << vm["name"].as<std::string>() << " x" << vm["count"].as<int>() << "\n";
-  return vm["count"].as<int>() == 2 ? 0 : 1;
+  std::cout << "argvane " << po::version() << "\n";
+  const std::string header_version = std::to_string(ARGVANE_VERSION_MAJOR) + "." +
+                                     std::to_string(ARGVANE_VERSION_MINOR) + "." +
+                                     std::to_string(ARGVANE_VERSION_PATCH);
+  return vm["count"].as<int>() == 2 && header_version == po::version() ? 0 : 1;
 }
