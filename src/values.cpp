@@ -320,19 +320,20 @@ validation_error::validation_error(const std::string& message) : error(message) 
 validation_error::~validation_error() = default;
 
 // The composed text is made here, once, so that what() only reads and may be
-// called any number of times, from any number of threads. Both fields change
-// together or, when composing throws, not at all.
+// called any number of times, from any number of threads. The name and the
+// text change together or, when composing throws, not at all.
 void validation_error::set_option_name(const std::string& name) {
-  std::string named = name;
-  std::string composed;
-  if (!named.empty()) composed = "in option '" + named + "': " + error::what();
-  failing_option.swap(named);
+  std::shared_ptr<const std::string> composed;
+  if (!name.empty()) {
+    composed = std::make_shared<const std::string>("in option '" + name + "': " + error::what());
+  }
+  error::set_option_name(name);
   composed_message.swap(composed);
 }
 
 const char* validation_error::what() const noexcept {
-  if (failing_option.empty()) return error::what();
-  return composed_message.c_str();
+  if (!composed_message) return error::what();
+  return composed_message->c_str();
 }
 
 invalid_option_value::invalid_option_value(const std::string& value)

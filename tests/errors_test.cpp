@@ -1,10 +1,14 @@
-// The error classes: their messages, their data, their bases, and the
-// composed message of validation_error once an option name is set.
+// The error classes: their messages, their data, their bases, the
+// composed message of validation_error once an option name is set, and the
+// origin and option key every error carries.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zorvat/argvane/errors.hpp"
@@ -116,4 +120,77 @@ TEST(errors_test, bad_lexical_cast_message) {
   const std::bad_cast& as_bad_cast = failure;
   EXPECT_STREQ(as_bad_cast.what(),
                "bad lexical cast: source type value could not be interpreted as target");
+}
+
+static_assert(std::is_nothrow_copy_constructible_v<po::error>);
+static_assert(std::is_nothrow_copy_constructible_v<po::validation_error>);
+
+// An origin and an option key ride along with every error without changing
+// its text; only validation_error names its option in what().
+TEST(errors_test, origins_and_keys_leave_what_unchanged) {
+  const std::vector<std::shared_ptr<po::error>> errors{
+      std::make_shared<po::error>("plain"),
+      std::make_shared<po::invalid_syntax>("--x=", "empty value"),
+      std::make_shared<po::invalid_command_line_syntax>(
+          "--x", po::invalid_command_line_syntax::value_missing),
+      std::make_shared<po::unknown_option>("colour"),
+      std::make_shared<po::ambiguous_option>("ver", std::vector<std::string>{"verbose", "version"}),
+      std::make_shared<po::multiple_values>(),
+      std::make_shared<po::multiple_occurrences>(),
+      std::make_shared<po::too_many_positional_options_error>(),
+      std::make_shared<po::invalid_command_line_style>("bad style"),
+      std::make_shared<po::validation_error>("bad"),
+      std::make_shared<po::invalid_option_value>(std::string("12x")),
+  };
+  const po::value_origin origin = po::value_origin::config_file("app.ini", 3);
+  for (const std::shared_ptr<po::error>& failure : errors) {
+    const std::string before = failure->what();
+    SCOPED_TRACE(before);
+    EXPECT_EQ(failure->origin(), po::value_origin());
+    failure->set_origin(origin);
+    EXPECT_EQ(failure->what(), before);
+    EXPECT_EQ(failure->origin(), origin);
+
+    const bool names_in_text = dynamic_cast<po::validation_error*>(failure.get()) != nullptr;
+    failure->set_option_name("level");  // through the base, as store() does
+    EXPECT_EQ(failure->option_name(), "level");
+    EXPECT_EQ(failure->what(), names_in_text ? "in option 'level': " + before : before);
+    failure->set_option_name("");
+    EXPECT_EQ(failure->option_name(), "");
+    EXPECT_EQ(failure->what(), before);
+  }
+}
+
+TEST(errors_test, unknown_and_ambiguous_options_keep_their_names) {
+  EXPECT_EQ(po::unknown_option("colour").option_name(), "colour");
+  EXPECT_EQ(po::ambiguous_option("ver", {"verbose", "version"}).option_name(), "ver");
+  EXPECT_EQ(po::multiple_occurrences().option_name(), "");
+}
+
+// A copy, as std::exception_ptr and catching by value make, carries origin
+// and key; setting them on one copy leaves the other as it was.
+TEST(errors_test, copies_carry_origin_and_key_independently) {
+  po::invalid_option_value original(std::string("12x"));
+  original.set_origin(po::value_origin::command_line(2));
+  original.set_option_name("level");
+
+  po::invalid_option_value copy = original;
+  EXPECT_EQ(copy.origin(), po::value_origin::command_line(2));
+  EXPECT_EQ(copy.option_name(), "level");
+  EXPECT_STREQ(copy.what(), "in option 'level': invalid option value '12x'");
+
+  copy.set_origin(po::value_origin::environment("APP_LEVEL"));
+  copy.set_option_name("depth");
+  EXPECT_EQ(original.origin(), po::value_origin::command_line(2));
+  EXPECT_EQ(original.option_name(), "level");
+  EXPECT_STREQ(original.what(), "in option 'level': invalid option value '12x'");
+  EXPECT_STREQ(copy.what(), "in option 'depth': invalid option value '12x'");
+
+  const std::exception_ptr held = std::make_exception_ptr(original);
+  try {
+    std::rethrow_exception(held);
+  } catch (const po::error& caught) {
+    EXPECT_EQ(caught.origin(), po::value_origin::command_line(2));
+    EXPECT_EQ(caught.option_name(), "level");
+  }
 }

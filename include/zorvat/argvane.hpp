@@ -5,8 +5,10 @@
 
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
+#include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"

@@ -1,21 +1,46 @@
 // The exceptions argvane throws. Every failure of the library is one of these
 // classes, all derived from `error` (itself a std::logic_error), except the
 // std::logic_error "character conversion failed" of the text conversions.
+// Defined in src/errors.cpp and, for validation_error, src/values.cpp.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/origin.hpp"
 
 namespace zorvat::argvane {
 
 // The base of every argvane error; what() is the message given.
+//
+// Besides its message an error carries where the input it concerns came
+// from (origin(), kind none until set) and the key of the option it concerns
+// (option_name(), empty until known). Setting them never changes what(),
+// except that validation_error names the option in its text. Copies are
+// independent and never throw: the texts are shared and never changed, a
+// setter replaces them.
 class ARGVANE_API error : public std::logic_error {
  public:
   explicit error(const std::string& message);
   ~error() override;
+
+  const value_origin& origin() const noexcept { return failure_origin; }
+  void set_origin(const value_origin& origin) noexcept;
+
+  // The option's key as stored ("level", "-v" for a short-only option); for
+  // unknown_option and ambiguous_option the name they were built from.
+  const std::string& option_name() const noexcept;
+  // Records the option's key; an empty name clears it. what() stays as it
+  // is, except for validation_error. Throws std::bad_alloc (the error
+  // unchanged).
+  virtual void set_option_name(const std::string& name);
+
+ private:
+  value_origin failure_origin;
+  std::shared_ptr<const std::string> failing_option;
 };
 
 // A piece of input that cannot be read. what() is
@@ -54,6 +79,7 @@ class ARGVANE_API invalid_command_line_syntax : public invalid_syntax {
 };
 
 // A name that no declared option matches: "unknown option " + name.
+// option_name() is `name`.
 class ARGVANE_API unknown_option : public error {
  public:
   explicit unknown_option(const std::string& name);
@@ -61,7 +87,8 @@ class ARGVANE_API unknown_option : public error {
 };
 
 // A name that two declared options match: "ambiguous option " + name.
-// alternative_keys holds the keys of the two matching options, in order.
+// alternative_keys holds the keys of the two matching options, in order;
+// option_name() is `name`.
 class ARGVANE_API ambiguous_option : public error {
  public:
   ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
@@ -93,16 +120,15 @@ class ARGVANE_API validation_error : public error {
 
   // Names the option and composes the text what() returns; an empty name
   // leaves the plain message. Throws std::bad_alloc (the error unchanged).
-  void set_option_name(const std::string& name);
-  const std::string& option_name() const { return failing_option; }
+  void set_option_name(const std::string& name) override;
 
   // A pure read, safe from several threads at once; the returned characters
   // stay valid until the next set_option_name() on this object.
   const char* what() const noexcept override;
 
  private:
-  std::string composed_message;
-  std::string failing_option;
+  // "in option '" + name + "': " + message once named; null before.
+  std::shared_ptr<const std::string> composed_message;
 };
 
 // A token that cannot be converted to the option's value type:

@@ -1,0 +1,41 @@
+// The ranking behind suggest_options, over any list of names, so that other
+// lists of names (commands, say) get the same suggestions. Private to the
+// library.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zorvat::argvane::detail {
+
+// Collects, from candidates offered in declaration order, the at most three
+// closest to the given name under the rules of suggest_options. A candidate
+// is copied only when it ranks.
+class name_ranking {
+ public:
+  // Leading dashes of `name` are not part of it.
+  explicit name_ranking(const std::string& name);
+
+  void offer(const std::string& candidate);
+  // Best first, ties in the order offered, no name twice, at most three.
+  std::vector<std::string> best() const;
+
+ private:
+  static constexpr std::size_t most_kept = 3;
+
+  // The distance of `candidate` when it is at most `allowed`, else more.
+  std::size_t distance_to(const std::string& candidate);
+
+  std::string given;         // the name without dashes, as given
+  std::string folded_given;  // the same in lower case
+  std::size_t allowed;       // 1 for up to 4 characters, else 2
+  // The candidates ranked at distance 0, 1 and 2, at most three of each.
+  std::array<std::vector<std::string>, 3> ranked;
+  // Rows of the distance table, kept between candidates so that offering
+  // allocates only when a candidate is longer than all before it.
+  std::vector<std::size_t> before_previous, previous, current;
+};
+
+}  // namespace zorvat::argvane::detail

@@ -1,0 +1,155 @@
+// Tests of suggest_options (distance limits, case, prefixes, ranking and its
+// limit, the names never suggested) and of diagnostic (each kind of error
+// with and without origin, option name and description).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zorvat/argvane.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+using name_list = std::vector<std::string>;
+
+options_description declared_options() {
+  options_description options;
+  options.add_options()                                     //
+      ("quality,q", value<int>(), "quality")                //
+      ("verbose,v", "more output")                          //
+      ("color", value<std::string>(), "color")              //
+      ("color-scheme", value<std::string>(), "scheme")      //
+      ("version", "print the version")                      //
+      ("port", value<int>(), "port")                        //
+      ("level", value<int>(), "level")                      //
+      ("plugin.*", value<std::string>(), "plugin options")  //
+      (",x", "a short-only option");
+  return options;
+}
+
+TEST(diagnostics_test, suggestions) {
+  const options_description options = declared_options();
+  struct suggestion_case {
+    std::string name;
+    name_list expected;
+  };
+  const std::vector<suggestion_case> cases{
+      {"qualty", {"quality"}},
+      {"verbos", {"verbose"}},
+      {"colour", {"color"}},
+      {"xyz", {}},
+      {"QUALTY", {"quality"}},    // case is ignored
+      {"--qualty", {"quality"}},  // and so are leading dashes
+      {"prot", {"port"}},         // an adjacent transposition is one edit
+      {"qaulity", {"quality"}},
+      {"qalty", {"quality"}},  // two edits for a name of five characters
+      {"lvl", {}},             // but only one for a name of up to four
+      {"levl", {"level"}},
+      {"col", {"color", "color-scheme"}},  // long names it starts count as one edit
+      {"ver", {"verbose", "version"}},
+      {"quality", {}},    // never the name itself
+      {"--quality", {}},  // also with dashes
+      {"plugin", {}},     // never a wildcard option
+      {"-x", {}},         // never an option without a long name
+      {"", {}},
+      {"--", {}},
+  };
+  for (const suggestion_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(suggest_options(options, row.name), row.expected);
+  }
+}
+
+// The closest first, then declaration order, at most three, no name twice.
+TEST(diagnostics_test, suggestions_ranked_and_limited) {
+  options_description options;
+  options.add_options()("fest", "")("fest", "a second declaration")("fast-mode", "")("Fast", "")(
+      "last", "");
+  EXPECT_EQ(suggest_options(options, "fast"), (name_list{"Fast", "fest", "fast-mode"}));
+  // Groups take part too.
+  options_description group("Group");
+  group.add_options()("fist", "");
+  options_description outer;
+  outer.add(group);
+  EXPECT_EQ(suggest_options(outer, "fust"), name_list{"fist"});
+}
+
+template <class Error>
+std::shared_ptr<const error> made(Error failure, const value_origin& origin,
+                                  const std::string& key = "") {
+  if (!key.empty()) failure.set_option_name(key);
+  failure.set_origin(origin);
+  return std::make_shared<const Error>(std::move(failure));
+}
+
+TEST(diagnostics_test, diagnostic_lines) {
+  const options_description options = declared_options();
+  const value_origin none;
+  const value_origin argument_1 = value_origin::command_line(1);
+  const value_origin argument_2 = value_origin::command_line(2);
+  const value_origin argument_4 = value_origin::command_line(4);
+  struct diagnostic_case {
+    const char* what;
+    std::shared_ptr<const error> failure;
+    bool with_options;
+    std::string expected;
+  };
+  const std::vector<diagnostic_case> cases{
+      {"unknown on the command line", made(unknown_option("qualty"), argument_2), true,
+       "unknown option qualty (command line argument 2); did you mean '--quality'?"},
+      {"named validation error from the environment",
+       made(invalid_option_value(std::string("abc")), value_origin::environment("APP_PORT"),
+            "port"),
+       false, "in option 'port': invalid option value 'abc' (environment variable APP_PORT)"},
+      {"unknown in a config file",
+       made(unknown_option("prot"), value_origin::config_file("app.ini", 3)), true,
+       "unknown option prot (app.ini:3); did you mean 'port'?"},
+      {"second occurrence", made(multiple_occurrences(), argument_4, "level"), false,
+       "multiple_occurrences for option '--level' (command line argument 4)"},
+      {"ambiguous prefix", made(ambiguous_option("col", {"color", "color-scheme"}), argument_1),
+       false,
+       "ambiguous option col: could be '--color' or '--color-scheme' (command line argument 1)"},
+
+      {"unknown without a description", made(unknown_option("qualty"), argument_2), false,
+       "unknown option qualty (command line argument 2)"},
+      {"unknown without an origin", made(unknown_option("qualty"), none), true,
+       "unknown option qualty; did you mean '--quality'?"},
+      {"unknown in the environment",
+       made(unknown_option("qualty"), value_origin::environment("APP_QUALTY")), true,
+       "unknown option qualty (environment variable APP_QUALTY); did you mean 'quality'?"},
+      {"unknown in a response file",
+       made(unknown_option("qualty"), value_origin::command_line("x.rsp", 3)), true,
+       "unknown option qualty (x.rsp:3); did you mean '--quality'?"},
+      {"unknown, several suggestions", made(unknown_option("ver"), argument_1), true,
+       "unknown option ver (command line argument 1); did you mean '--verbose' or '--version'?"},
+      {"unknown, no suggestion", made(unknown_option("xyz"), argument_1), true,
+       "unknown option xyz (command line argument 1)"},
+      {"ambiguous with a short-only option", made(ambiguous_option("x", {"-x", "xray"}), none),
+       false, "ambiguous option x: could be '-x' or '--xray'"},
+      {"ambiguous without alternatives", made(ambiguous_option("col", {}), argument_1), false,
+       "ambiguous option col (command line argument 1)"},
+      {"multiple values, no origin", made(multiple_values(), none, "level"), false,
+       "multiple_values for option '--level'"},
+      {"second occurrence of a short-only option", made(multiple_occurrences(), argument_2, "-x"),
+       false, "multiple_occurrences for option '-x' (command line argument 2)"},
+      {"second occurrence, option not known", made(multiple_occurrences(), argument_4), false,
+       "multiple_occurrences (command line argument 4)"},
+      {"named validation error of a default",
+       made(validation_error("bad"), value_origin::default_value(), "level"), true,
+       "in option 'level': bad (default value)"},
+      {"syntax error in a stream without a name",
+       made(invalid_syntax("x", "unrecognized line"), value_origin::config_file("", 5)), true,
+       "unrecognized line in 'x' (config line 5)"},
+      {"plain error, a key but no origin", made(error("plain"), none, "level"), true, "plain"},
+  };
+  for (const diagnostic_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(diagnostic(*row.failure, row.with_options ? &options : nullptr), row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace zorvat::argvane
