@@ -18,10 +18,11 @@ namespace zorvat::argvane {
 //
 // Besides its message an error carries where the input it concerns came
 // from (origin(), kind none until set) and the key of the option it concerns
-// (option_name(), empty until known). Setting them never changes what(),
-// except that validation_error names the option in its text. Copies are
-// independent and never throw: the texts are shared and never changed, a
-// setter replaces them.
+// (option_name(), empty until known), for diagnostic(). Setting them never
+// changes what(), except that validation_error names the option in its
+// text. What this class adds is copied without allocating or throwing (the
+// texts are shared and never changed; a setter replaces them), and a copy
+// is independent of the original: setting on one leaves the other.
 class ARGVANE_API error : public std::logic_error {
  public:
   explicit error(const std::string& message);
@@ -34,8 +35,9 @@ class ARGVANE_API error : public std::logic_error {
   // unknown_option and ambiguous_option the name they were built from.
   const std::string& option_name() const noexcept;
   // Records the option's key; an empty name clears it. what() stays as it
-  // is, except for validation_error. Throws std::bad_alloc (the error
-  // unchanged).
+  // is, except for validation_error, which overrides this to compose its
+  // text, so that a caller holding any error sets the name the same way.
+  // Throws std::bad_alloc (the error unchanged).
   virtual void set_option_name(const std::string& name);
 
  private:
