@@ -43,10 +43,6 @@ void drop_expired(watch_list& watchers) {
 
 std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-bool begins_with(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
-}
-
 bool is_wildcard(std::string_view long_name) {
   return !long_name.empty() && long_name.back() == '*';
 }
@@ -55,12 +51,20 @@ bool is_wildcard(std::string_view long_name) {
 // byte, zero-padded: numbers compare as the zero-padded texts do.
 std::uint64_t eight_characters(std::string_view text, std::size_t from) {
   unsigned char characters[8] = {};
-  if (from < text.size()) {
-    std::memcpy(characters, text.data() + from, std::min<std::size_t>(text.size() - from, 8));
+  if (from + 8 <= text.size()) {
+    std::memcpy(characters, text.data() + from, 8);
+  } else if (from < text.size()) {
+    std::memcpy(characters, text.data() + from, text.size() - from);
   }
   std::uint64_t number = 0;
   for (const unsigned char character : characters) number = number << 8 | character;
   return number;
+}
+
+// The first `count` characters (at most eight) of an eight_characters()
+// number.
+std::uint64_t first_characters(std::uint64_t number, std::size_t count) {
+  return count >= 8 ? number : number & ~(~std::uint64_t{0} >> (8 * count));
 }
 
 }  // namespace
@@ -167,7 +171,7 @@ first_two name_tables::find(std::string_view name, bool prefix_allowed) const {
   if (!prefix_allowed) return found;
   const sorted_name wanted = sorted_name::of(name, 0);
   auto candidate = std::lower_bound(long_names.begin(), long_names.end(), wanted);
-  for (; candidate != long_names.end() && begins_with(candidate->name, name); ++candidate) {
+  for (; candidate != long_names.end() && candidate->begins_with(wanted); ++candidate) {
     found.offer(candidate->place);
   }
   return found;
@@ -186,12 +190,24 @@ name_tables::sorted_name name_tables::sorted_name::of(std::string_view name, std
   return sorted_name{{eight_characters(name, 0), eight_characters(name, 8)}, name, place};
 }
 
-// Names in text order. The heads settle every comparison of names that
-// differ within their first sixteen characters without reading the names.
+// Names in text order. The heads settle every comparison in which a name
+// is no longer than sixteen characters or the names differ within their
+// first sixteen, without reading the names: equal heads of names that short
+// mean that the shorter name is the longer one's start.
 bool name_tables::sorted_name::operator<(const sorted_name& other) const {
   if (head[0] != other.head[0]) return head[0] < other.head[0];
   if (head[1] != other.head[1]) return head[1] < other.head[1];
-  return name < other.name;
+  if (name.size() <= 16 || other.name.size() <= 16) return name.size() < other.name.size();
+  return name.substr(16) < other.name.substr(16);
+}
+
+bool name_tables::sorted_name::begins_with(const sorted_name& start) const {
+  const std::size_t length = start.name.size();
+  if (length > name.size()) return false;
+  if (first_characters(head[0], length) != start.head[0]) return false;
+  if (length <= 8) return true;
+  if (first_characters(head[1], length - 8) != start.head[1]) return false;
+  return length <= 16 || name.compare(16, length - 16, start.name, 16, length - 16) == 0;
 }
 
 name_index::name_index() = default;

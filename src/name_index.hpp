@@ -84,6 +84,7 @@ class name_tables {
 
     static sorted_name of(std::string_view name, std::size_t place);
     bool operator<(const sorted_name& other) const;
+    bool begins_with(const sorted_name& start) const;
   };
 
   void find_stems(std::string_view name, first_two& found) const;

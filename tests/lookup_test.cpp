@@ -213,6 +213,9 @@ TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {
       {"zyxwvutsrqponml", false, "zyxwvutsrqponml"},
       {"zyxwvutsrqponmlx", true, ""},
       {"zyxwvutsrqponmlkjx", true, ""},
+      {std::string("abcdefgh\0", 9), true, ""},  // a NUL is a character like any other
+      {std::string("x\0", 2), false, ""},
+      {std::string("zyxwvutsrqponml\0", 16), true, ""},
       {"include.path", false, "include.path"},
       {"include.", false, "include."},
       {"includ", false, ""},
