@@ -1,6 +1,6 @@
 // The help text: layout of the name column, wrapping of paragraphs, hanging
-// indents after a tab, group sections, and the wrapping properties over
-// generated texts and line lengths.
+// indents after a tab, group sections, UTF-8 texts, and the wrapping
+// properties over generated texts and line lengths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +137,60 @@ TEST(help_test, paragraphs_are_wrapped_within_the_line_length) {
     options_description collection(c.line_length);
     collection.add_options()("a", c.help.c_str());
     EXPECT_EQ(help_text(collection), padded("  --a ") + c.expected);
+  }
+}
+
+// Texts in UTF-8 are measured in characters, not bytes, and no line ends
+// inside a character. Each case holds one option; W is 24 unless the name is
+// wider, L is 59.
+TEST(help_test, utf8_texts_are_wrapped_by_characters) {
+  const std::string indent = "\n" + spaces(24);
+  const auto repeat = [](const std::string& text, std::size_t count) {
+    std::string repeated;
+    for (std::size_t i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  struct utf8_case {
+    const char* label;
+    std::string name;
+    std::string help;
+    std::string expected;
+  };
+  const std::string e_acute = "\xC3\xA9";  // é
+  const std::string euro = "\xE2\x82\xAC";
+  const std::vector<utf8_case> cases = {
+      {"two-byte characters at the line end", "a", repeat(e_acute, 36),
+       padded("  --a ") + repeat(e_acute, 35) + indent + e_acute + "\n"},
+      {"three-byte characters at the line end", "a", repeat(euro, 40),
+       padded("  --a ") + repeat(euro, 35) + indent + repeat(euro, 5) + "\n"},
+      {"shorter than D in characters, longer in bytes", "a", repeat(e_acute, 34),
+       padded("  --a ") + repeat(e_acute, 34) + "\n"},
+      {"a word moves on by its characters", "a",
+       repeat("\xC3\xBC", 20) + " " + repeat("\xC3\xB6", 20),
+       padded("  --a ") + repeat("\xC3\xBC", 20) + " " + indent + repeat("\xC3\xB6", 20) + "\n"},
+      {"a tab indent counts characters", "a", e_acute + ":\t" + std::string(40, 'x'),
+       padded("  --a ") + e_acute + ":" + std::string(33, 'x') + indent + "  " +
+           std::string(7, 'x') + "\n"},
+      {"the name column counts characters",
+       "gr\xC3\xB6\xC3\x9F"
+       "e",
+       "size",
+       "  --gr\xC3\xB6\xC3\x9F"
+       "e " +
+           spaces(14) + "size\n"},
+      {"a wide name column counts characters", repeat(e_acute, 20), "text",
+       "  --" + repeat(e_acute, 20) + "  text\n"},
+      // Not UTF-8 (a Latin-1 byte first): counted in bytes, but the euro sign
+      // that the line length would cut moves to the next line whole.
+      {"invalid text is not cut inside a character", "a",
+       "\xE9" + std::string(33, 'a') + euro + "bbb",
+       padded("  --a ") + "\xE9" + std::string(33, 'a') + indent + euro + "bbb\n"},
+  };
+  for (const utf8_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    options_description collection(60);
+    collection.add_options()(c.name.c_str(), c.help.c_str());
+    EXPECT_EQ(help_text(collection), c.expected);
   }
 }
 

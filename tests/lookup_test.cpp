@@ -1,14 +1,16 @@
-// Tests of the fast paths behind lookups and storage: a collection's name
-// summaries (which must follow options renamed after they were added),
-// lookups across the summaries' eight- and sixteen-character boundaries and
-// across many options, store()'s reuse of keys it has met in one call, the
-// final names of several store() calls, and lexical_cast of integers under
-// a global locale that groups digits.
+// Tests of the fast paths behind lookups and storage: the name index of a
+// collection gives what a plain scan in declaration order gives (checked
+// against one over generated declarations, renames and groups), follows
+// options renamed after they were added, and finds names across many
+// options; store()'s reuse of keys it has met in one call, the final names
+// of several store() calls, and lexical_cast of integers under a global
+// locale that groups digits.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <locale>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ TEST(lookup_test, renamed_options_are_found_by_their_new_names) {
   EXPECT_EQ(lookup(declared, "-b", false), "beta");
   EXPECT_EQ(lookup(declared, "be", true), "beta");
 
-  // An option added later brings the summaries up to date again.
+  // An option added later is found beside the renamed one.
   declared.add_options()("gamma", "third");
   EXPECT_EQ(lookup(declared, "beta", false), "beta");
   EXPECT_EQ(lookup(declared, "gamma", false), "gamma");
@@ -54,10 +56,141 @@ TEST(lookup_test, renamed_options_are_found_by_their_new_names) {
   EXPECT_EQ(lookup(declared, "del", true), "delta");
 }
 
+// The lookup as the plain scan: match() of every option in order, and a
+// second match is an ambiguity with the keys of the first two. The found
+// option is told by its first place in the list.
+std::string scanned(const options_description& declared, const std::string& name, bool prefix) {
+  const auto& options = declared.options();
+  const option_description* found = nullptr;
+  for (const auto& option : options) {
+    if (!option->match(name, prefix)) continue;
+    if (found != nullptr) return "ambiguous: " + found->key(name) + " | " + option->key(name);
+    found = option.get();
+  }
+  if (found == nullptr) return std::string();
+  std::size_t place = 0;
+  while (options[place].get() != found) ++place;
+  return found->key(name) + " @" + std::to_string(place);
+}
+
+// lookup() with the found option's first place in the list.
+std::string indexed(const options_description& declared, const std::string& name, bool prefix) {
+  const std::string key = lookup(declared, name, prefix);
+  const option_description* found = nullptr;
+  try {
+    found = declared.find_nothrow(name, prefix);
+  } catch (const ambiguous_option&) {
+    return key;
+  }
+  if (found == nullptr) return key;
+  const auto& options = declared.options();
+  std::size_t place = 0;
+  while (options[place].get() != found) ++place;
+  return key + " @" + std::to_string(place);
+}
+
+// Generated declarations over a small alphabet, so that equal names,
+// prefixes, wildcards ("a*", "*"), stars inside names, short-only options and
+// options without names are frequent; every name of up to three characters
+// (with or without a dash) is looked up, with and without prefix matching,
+// after adding, after renaming, after adding more, in groups and copies.
+TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
+  std::mt19937 random(20250101u);
+  const std::string alphabet = "ab*";
+  const auto some_name = [&] {
+    std::string name(random() % 4, 'a');
+    for (char& c : name) c = alphabet[random() % alphabet.size()];
+    if (random() % 3 == 0) name += "," + std::string(1, "ab*-"[random() % 4]);
+    if (random() % 16 == 0) name += ",";
+    return name;
+  };
+  std::vector<std::string> queries = {""};
+  for (std::size_t first = 0; first < queries.size() && queries.size() < 85; ++first) {
+    if (queries[first].size() == 3) continue;
+    for (const char c : std::string("ab*-")) queries.push_back(queries[first] + c);
+  }
+  const auto expect_same = [&](const options_description& declared, const char* stage) {
+    SCOPED_TRACE(stage);
+    for (const std::string& query : queries) {
+      for (const bool prefix : {false, true}) {
+        ASSERT_EQ(indexed(declared, query, prefix), scanned(declared, query, prefix))
+            << "'" << query << "'" << (prefix ? " (prefix)" : " (exact)");
+      }
+    }
+  };
+  const auto add_some = [&](options_description& declared, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) declared.add_options()(some_name().c_str(), "");
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    options_description declared;
+    add_some(declared, 1 + random() % 8);
+    if (random() % 3 == 0) {
+      options_description group;
+      add_some(group, 1 + random() % 4);
+      options_description inner;
+      add_some(inner, random() % 3);
+      group.add(inner);
+      declared.add(group);
+      add_some(declared, random() % 3);
+    }
+    if (random() % 8 == 0) declared.add(declared);
+    expect_same(declared, "added");
+
+    const auto& options = declared.options();
+    options[random() % options.size()]->set_name(some_name().c_str());
+    expect_same(declared, "renamed");
+    *options[random() % options.size()] =
+        option_description(some_name().c_str(), new untyped_value(true), "assigned");
+    expect_same(declared, "assigned");
+
+    const options_description copy(declared);
+    add_some(declared, 1 + random() % 3);
+    expect_same(declared, "added after lookups");
+    expect_same(copy, "copy");
+    options[random() % options.size()]->set_name(some_name().c_str());
+    expect_same(copy, "copy after a rename");
+    expect_same(declared, "renamed again");
+  }
+}
+
+// A renamed option is found by its new name in every collection that holds
+// it, whether that collection looked it up before or not; other collections
+// keep their own names.
+TEST(lookup_test, a_rename_reaches_every_collection_that_holds_the_option) {
+  options_description group("group");
+  group.add_options()("shared,s", "");
+  options_description first;
+  first.add_options()("own", "");
+  first.add(group);
+  options_description second;
+  second.add(group);
+  options_description unrelated;
+  unrelated.add_options()("shared", "")("other", "");
+  for (const options_description* declared : {&group, &first, &second, &unrelated}) {
+    ASSERT_EQ(lookup(*declared, "shared", false), "shared");
+  }
+  const options_description second_copy(second);
+
+  group.options()[0]->set_name("renamed,r");
+  const std::vector<const options_description*> holders = {&group, &first, &second, &second_copy};
+  for (const options_description* declared : holders) {
+    EXPECT_EQ(lookup(*declared, "shared", false), "");
+    EXPECT_EQ(lookup(*declared, "-s", false), "");
+    EXPECT_EQ(lookup(*declared, "renamed", false), "renamed");
+    EXPECT_EQ(lookup(*declared, "-r", true), "renamed");
+    EXPECT_EQ(lookup(*declared, "ren", true), "renamed");
+  }
+  EXPECT_EQ(lookup(first, "own", false), "own");
+  EXPECT_EQ(lookup(unrelated, "shared", false), "shared");
+  EXPECT_EQ(lookup(unrelated, "renamed", true), "");
+}
+
 TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {
   options_description declared;
   declared.add_options()("compression-level-fast", "a")("compression-level-best", "b")(
-      "compression-method", "c")("abcdefgh", "d")("abcdefghi", "e")("include.*", "f")("x,v", "g");
+      "compression-method", "c")("abcdefgh", "d")("abcdefghi", "e")("include.*", "f")("x,v", "g")(
+      "zyxwvutsrqponmlkj", "h")("zyxwvutsrqponmlk", "i")("zyxwvutsrqponml", "j");
   struct lookup_case {
     std::string name;
     bool prefix;
@@ -74,6 +207,15 @@ TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {
       {"abcdefgh", true, "ambiguous: abcdefgh | abcdefghi"},
       {"abcdefghi", true, "abcdefghi"},
       {"abcdefgi", true, ""},
+      {"zyxwvutsrqponmlk", false, "zyxwvutsrqponmlk"},
+      {"zyxwvutsrqponmlk", true, "ambiguous: zyxwvutsrqponmlkj | zyxwvutsrqponmlk"},
+      {"zyxwvutsrqponmlkj", true, "zyxwvutsrqponmlkj"},
+      {"zyxwvutsrqponml", false, "zyxwvutsrqponml"},
+      {"zyxwvutsrqponmlx", true, ""},
+      {"zyxwvutsrqponmlkjx", true, ""},
+      {std::string("abcdefgh\0", 9), true, ""},  // a NUL is a character like any other
+      {std::string("x\0", 2), false, ""},
+      {std::string("zyxwvutsrqponml\0", 16), true, ""},
       {"include.path", false, "include.path"},
       {"include.", false, "include."},
       {"includ", false, ""},

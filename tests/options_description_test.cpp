@@ -1,18 +1,23 @@
 // Declared options: splitting of declared names, storage keys, matching,
-// lookup with prefixes and wildcards, ambiguity, groups and copies.
+// lookup with prefixes and wildcards, ambiguity, groups and copies, null
+// arguments, and groups nested far deeper than any stack.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/expect_error.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane {
 namespace {
+
+using argvane_test::expect_error;
 
 // A semantic with a fixed parameter name and token count, so that the
 // declarations are tested without relying on the library's semantics.
@@ -314,6 +319,145 @@ TEST(options_description_test, a_copy_finds_the_very_same_option_objects) {
   EXPECT_EQ(&copy.find("beta", false), &original.find("beta", false));
   EXPECT_EQ(copy.find_nothrow("gamma", false), nullptr);
   EXPECT_EQ(copy.options().size(), 2u);
+}
+
+// options() hands out a reference to the collection's own list, which
+// follows later additions and assignments.
+TEST(options_description_test, the_option_list_follows_additions_and_assignment) {
+  options_description collection;
+  collection.add_options()("first", "");
+  const auto& listed = collection.options();
+  options_description group;
+  group.add_options()("grouped", "");
+  collection.add(group);
+  collection.add_options()("last", "");
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[1], group.options()[0]);
+  EXPECT_EQ(listed[2]->long_name(), "last");
+
+  const options_description other = declare({"x", "y"});
+  collection = other;
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], other.options()[0]);
+  EXPECT_EQ(&collection.find("y", false), other.options()[1].get());
+}
+
+// Counts its destructions, so that a test sees whether a semantic handed to
+// a failing call was released.
+class counted_semantic : public fixed_semantic {
+ public:
+  explicit counted_semantic(int* destroyed)
+      : fixed_semantic("arg", 1), destroyed_count(destroyed) {}
+  ~counted_semantic() override { ++*destroyed_count; }
+
+ private:
+  int* destroyed_count;
+};
+
+// Every call that takes a name or a help text rejects a null pointer before
+// it changes anything, and releases a semantic handed to it.
+TEST(options_description_test, null_names_texts_and_options_are_rejected) {
+  options_description collection("Kept", 60);
+  collection.add_options()("kept,k", new untyped_value(), "stays as it was");
+  const auto help_of = [](const options_description& printed) {
+    std::ostringstream out;
+    out << printed;
+    return out.str();
+  };
+  const std::string help_before = help_of(collection);
+  int destroyed = 0;
+  const char* const no_text = nullptr;
+  struct null_case {
+    const char* label;
+    std::function<void()> call;
+    std::string message;
+    int semantics_released;
+  };
+  const std::vector<null_case> cases = {
+      {"null option", [&] { collection.add(shared_ptr<option_description>()); },
+       "options_description::add: null option", 0},
+      {"adder, null name and text", [&] { collection.add_options()(no_text, "text"); },
+       "options_description_easy_init: null name", 0},
+      {"adder, null text", [&] { collection.add_options()("name", no_text); },
+       "options_description_easy_init: null description", 0},
+      {"adder, null name and semantic",
+       [&] { collection.add_options()(no_text, new counted_semantic(&destroyed)); },
+       "options_description_easy_init: null name", 1},
+      {"adder, null name, semantic and text",
+       [&] { collection.add_options()(no_text, new counted_semantic(&destroyed), "text"); },
+       "options_description_easy_init: null name", 1},
+      {"adder, semantic and null text",
+       [&] { collection.add_options()("name", new counted_semantic(&destroyed), no_text); },
+       "options_description_easy_init: null description", 1},
+      {"adder, everything null",
+       [&] {
+         collection.add_options()(no_text, static_cast<const value_semantic*>(nullptr), no_text);
+       },
+       "options_description_easy_init: null name", 0},
+      {"constructor, null name",
+       [&] { option_description(no_text, new counted_semantic(&destroyed)); },
+       "option_description: null name", 1},
+      {"constructor, null name and text",
+       [&] { option_description(no_text, new counted_semantic(&destroyed), "text"); },
+       "option_description: null name", 1},
+      {"constructor, null text",
+       [&] { option_description("name", new counted_semantic(&destroyed), no_text); },
+       "option_description: null description", 1},
+      {"set_name", [&] { collection.options()[0]->set_name(no_text); },
+       "option_description::set_name: null name", 0},
+  };
+  for (const null_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int destroyed_before = destroyed;
+    expect_error<error>(c.call, c.message);
+    EXPECT_EQ(destroyed - destroyed_before, c.semantics_released);
+    EXPECT_EQ(collection.options().size(), 1u);
+    EXPECT_EQ(help_of(collection), help_before);
+    EXPECT_EQ(&collection.find("-k", false), collection.options()[0].get());
+  }
+  // A null semantic is still accepted: an option without one.
+  collection.add_options()("bare", static_cast<const value_semantic*>(nullptr), "no semantic");
+  EXPECT_EQ(collection.find("bare", false).semantic(), nullptr);
+}
+
+// Nesting that no stack could follow: 200,000 collections, each holding one
+// option and the previous collection as a group. Building, looking up,
+// copying, printing and destroying all take time and memory linear in the
+// number of levels and no recursion as deep as the nesting.
+TEST(options_description_test, groups_nested_200000_deep_work_like_shallow_ones) {
+  constexpr int depth = 200000;
+  const auto option_name = [](int level) { return "o" + std::to_string(level); };
+  auto nested = std::make_unique<options_description>("level 0");
+  nested->add_options()(option_name(0).c_str(), "x");
+  for (int level = 1; level < depth; ++level) {
+    auto outer = std::make_unique<options_description>("level " + std::to_string(level));
+    outer->add_options()(option_name(level).c_str(), "x");
+    outer->add(*nested);
+    nested = std::move(outer);
+  }
+  // Every level comes before the levels it holds.
+  const auto& options = nested->options();
+  ASSERT_EQ(options.size(), static_cast<std::size_t>(depth));
+  EXPECT_EQ(options.front()->long_name(), option_name(depth - 1));
+  EXPECT_EQ(options.back()->long_name(), option_name(0));
+  EXPECT_EQ(&nested->find(option_name(0), false), options.back().get());
+  EXPECT_EQ(&nested->find("o19999", false), options[depth - 1 - 19999].get());
+  EXPECT_EQ(nested->find_nothrow("o200000", true), nullptr);
+
+  const options_description copy(*nested);
+  EXPECT_EQ(&copy.find(option_name(123456), true), &nested->find(option_name(123456), false));
+
+  std::string expected;
+  for (int level = depth - 1; level >= 0; --level) {
+    if (level != depth - 1) expected += "\n";
+    expected +=
+        "level " + std::to_string(level) + ":\n" + row("  --" + option_name(level) + " ", "x");
+  }
+  std::ostringstream out;
+  out << copy;
+  EXPECT_TRUE(out.str() == expected) << "the help text differs";
+  nested.reset();
+  EXPECT_EQ(copy.find("o7", false).long_name(), "o7");
 }
 
 }  // namespace

@@ -198,5 +198,48 @@ TEST(threads_test, threads_read_what_of_one_validation_error) {
   EXPECT_EQ(mismatches, std::vector<int>(reader_count, 0));
 }
 
+// A collection derives its option list and name index on first use; the
+// first uses here come from every thread at once, on the collection and on
+// a copy each thread makes.
+TEST(threads_test, threads_make_the_first_lookups_of_one_collection_together) {
+  options_description shared("shared");
+  std::vector<std::string> names;
+  for (int index = 1000; index < 1200; ++index) {
+    names.push_back("option-" + std::to_string(index).substr(1));  // option-000 to option-199
+  }
+  for (const std::string& name : names) shared.add_options()(name.c_str(), "");
+  options_description group("group");
+  group.add_options()("grouped,g", "")("wild.*", "");
+  shared.add(group);
+
+  std::vector<int> mismatches(thread_count, 0);
+  run_together([&](int index) {
+    const options_description copy(shared);
+    const std::vector<const options_description*> looked_up_ones = {&shared, &copy};
+    for (const options_description* looked_up : looked_up_ones) {
+      const auto& listed = looked_up->options();
+      int& wrong = mismatches[static_cast<std::size_t>(index)];
+      wrong += listed.size() != names.size() + 2;
+      for (std::size_t at = static_cast<std::size_t>(index); at < names.size(); at += 7) {
+        wrong += looked_up->find_nothrow(names[at], false) != listed[at].get();
+        wrong += looked_up->find_nothrow(names[at], true) != listed[at].get();
+      }
+      wrong += &looked_up->find("-g", false) != listed[names.size()].get();
+      wrong += looked_up->find("wild.x", false).key("wild.x") != "wild.x";
+      wrong += looked_up->find_nothrow("option-x", true) != nullptr;
+      try {
+        looked_up->find("option-01", true);
+        ++wrong;
+      } catch (const ambiguous_option& failure) {
+        wrong += failure.alternative_keys != std::vector<std::string>{"option-010", "option-011"};
+      }
+    }
+  });
+  for (std::size_t index = 0; index < mismatches.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(mismatches[index], 0);
+  }
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

@@ -1,10 +1,11 @@
 // Declared options: `option_description` is one option (long and short name,
 // help text, value semantic); `options_description` is an ordered collection
 // with groups, looked up by name; add_options() returns a chained adder.
+// Defined in src/declarations.cpp; print() in src/help_formatter.cpp.
 #pragma once
 
-#include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace zorvat::argvane {
 class option_description;
 
 namespace detail {
+class name_index;
+class name_tables;
+struct rename_signal;
+
 // The semantic of `declared` without sharing its ownership (semantic() hands
 // out a copy, whose reference count costs two atomic operations); null when
 // the option has none. For the parsers, which ask for it once per record.
@@ -30,16 +35,19 @@ class ARGVANE_API option_description {
  public:
   // No names, no help text and no value semantic (treated as taking no value).
   option_description();
-  // Adopt `semantic`, which must not be null, and split `name` with set_name.
+  // Adopt `semantic` and split `name` with set_name. Throws error for a null
+  // name or description; the semantic is released then.
   option_description(const char* name, const value_semantic* semantic);
   option_description(const char* name, const value_semantic* semantic, const char* description);
-  option_description(const option_description& other) = default;
+  // Copies the names, the help text and the semantic.
+  option_description(const option_description& other);
   // Copies every field; like set_name, it may change the names of an option
-  // that collections already hold.
+  // that collections already hold, which then find it by its new names.
   option_description& operator=(const option_description& other);
   virtual ~option_description();
 
   // Splits "long,s" at the first comma; only one character after it is kept.
+  // Throws error for a null name, before anything changes.
   option_description& set_name(const char* name);
 
   const std::string& long_name() const { return long_form; }
@@ -61,13 +69,21 @@ class ARGVANE_API option_description {
   std::string format_parameter() const;
 
  private:
-  friend class options_description;  // reads the names for its lookup summaries
+  friend class detail::name_index;   // watches for renames
+  friend class detail::name_tables;  // indexes the names
   friend const value_semantic* detail::semantic_pointer(const option_description& declared);
+
+  // Tells the name indexes that hold this option that its names changed.
+  void names_changed();
 
   std::string short_form;
   std::string long_form;
   std::string description_text;
   shared_ptr<const value_semantic> value_semantic_ptr;
+  // The name indexes of the collections that hold this option, usually one;
+  // not copied.
+  std::weak_ptr<detail::rename_signal> first_watcher;
+  std::vector<std::weak_ptr<detail::rename_signal>> more_watchers;
 };
 
 inline const value_semantic* detail::semantic_pointer(const option_description& declared) {
@@ -82,7 +98,9 @@ class ARGVANE_API options_description_easy_init {
  public:
   explicit options_description_easy_init(options_description* target);
 
-  // An option that takes no value (a switch whose presence counts).
+  // An option that takes no value (a switch whose presence counts). Every
+  // form throws error for a null name or description, before anything
+  // changes, and releases the semantic then.
   options_description_easy_init& operator()(const char* name, const char* description);
   options_description_easy_init& operator()(const char* name, const value_semantic* semantic);
   options_description_easy_init& operator()(const char* name, const value_semantic* semantic,
@@ -93,26 +111,38 @@ class ARGVANE_API options_description_easy_init {
 };
 
 // An ordered collection of options with a caption, a help line length and
-// the groups added to it. Copies share the option objects. Lookups are a
-// scan in declaration order; two matches are an ambiguity.
+// the groups added to it. Copies share the option objects. A lookup gives
+// what a scan in declaration order would: two matches are an ambiguity.
+// Const members may be called from several threads at once; add() and
+// assignment must not overlap with any other use.
 class ARGVANE_API options_description {
  public:
   explicit options_description(const std::string& caption, unsigned line_length = 80);
   explicit options_description(unsigned line_length = 80);
+  options_description(const options_description& other);
+  options_description(options_description&& other) noexcept;
+  options_description& operator=(const options_description& other);
+  options_description& operator=(options_description&& other) noexcept;
+  ~options_description();
 
   options_description_easy_init add_options();
 
-  // Appends one option; nothing is checked.
+  // Appends one option; nothing is checked but that it is not null (error
+  // "options_description::add: null option").
   void add(shared_ptr<option_description> option);
   // Appends a copy of `group` (printed under its own caption) and shares its
   // options with this collection. Adding a collection to itself copies its
-  // current list once.
+  // current list once. Costs the same for any depth of nesting.
   options_description& add(const options_description& group);
 
-  const std::vector<shared_ptr<option_description>>& options() const { return option_list; }
+  // Every option, those of groups included, in order of addition. The list
+  // is made on first use after an add; the reference stays valid and
+  // follows later additions.
+  const std::vector<shared_ptr<option_description>>& options() const;
 
   // The one option that `name` denotes, or null; throws ambiguous_option when
-  // two options match.
+  // two options match. Without prefix matching this costs the same for any
+  // number of options.
   const option_description* find_nothrow(const std::string& name, bool prefix_allowed) const;
   // As find_nothrow, but throws unknown_option when nothing matches.
   const option_description& find(const std::string& name, bool prefix_allowed) const;
@@ -122,41 +152,26 @@ class ARGVANE_API options_description {
   void print(std::ostream& out) const;
 
  private:
-  // What a lookup needs to rule options out without reading them: for each
-  // option, in the order of option_list, a hash of each name (equal names
-  // have equal hashes) and the first sixteen characters of the long name,
-  // in two numbers of eight, zero-padded. They sit in arrays of their own,
-  // so that a scan of many options reads one or two dense numbers per
-  // option.
-  struct name_summaries {
-    std::vector<unsigned long long> long_hashes;
-    std::vector<unsigned long long> long_starts;
-    std::vector<unsigned long long> long_continuations;
-    std::vector<unsigned long long> short_hashes;
-    std::vector<unsigned char> wildcard_flags;
-    std::size_t wildcard_count = 0;
-    std::size_t longest_short_name = 0;
+  friend class detail::name_index;  // derives the option list from the entries
 
-    // Appends one option's summary, or changes nothing when it throws.
-    void append(const std::string& long_name, const std::string& short_name);
-    void pop_back();
+  // One addition: an option, or a copy of a group. Group copies are never
+  // changed after they are made, so copies of a collection share them.
+  struct entry {
+    shared_ptr<option_description> option;
+    shared_ptr<options_description> group;
   };
+  struct group_copy_tag {};
 
-  // Appends the summary of `option`; null is never ruled out.
-  void summarize(const option_description* option);
-  // Whether the summaries still describe the options: false once any
-  // option's names were changed after they were made.
-  bool summaries_current() const;
-  // find_nothrow with current summaries.
-  const option_description* find_by_summaries(const std::string& name, bool prefix_allowed) const;
+  // A copy for the group list: it holds the entries only (its own lookups
+  // are never made; print reads its entries).
+  options_description(const options_description& group, group_copy_tag);
 
   std::string caption_text;
   unsigned help_line_width;
-  std::vector<shared_ptr<option_description>> option_list;
-  std::vector<bool> group_member_flags;
-  std::vector<shared_ptr<options_description>> group_list;
-  name_summaries summaries;
-  unsigned long long summaries_revision;
+  std::vector<entry> entries;
+  // The option list and name index derived from the entries. Null only in
+  // group copies and in a moved-from collection, whose entries are empty.
+  std::unique_ptr<detail::name_index> index;
 };
 
 // Prints the help text of `description`; returns `out`.
