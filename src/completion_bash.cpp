@@ -369,7 +369,8 @@ void write_bash_completion(std::ostream& out, const completion_command& program)
   const std::string function_name = "_argvane_" + function_name_part(program.name);
   const std::vector<numbered_command> commands = number_commands(program);
   out << "# bash completion for " << program.name << ", written by argvane.\n"
-      << "# Load it with: source FILE\n\n"
+      << "# Load it with: source FILE, or have bash-completion load it: save it as\n"
+      << "# ~/.local/share/bash-completion/completions/" << program.name << "\n\n"
       << with_name(engine, function_name);
 
   std::vector<const completion_value*> choices;

@@ -325,7 +325,8 @@ void write_fish_completion(std::ostream& out, const completion_command& program)
   const std::string function_name = "__argvane_" + function_name_part(program.name);
   const std::vector<numbered_command> commands = number_commands(program);
   out << "# fish completion for " << program.name << ", written by argvane.\n"
-      << "# Load it with: source FILE\n\n"
+      << "# Load it with: source FILE, or save it as\n"
+      << "# ~/.config/fish/completions/" << program.name << ".fish\n\n"
       << with_name(engine, function_name);
   write_declarations(out, commands, function_name);
 

@@ -60,16 +60,18 @@ inline constexpr unsigned most_listed_positions = 256;
 // has a name and is not a wildcard, except positional sinks (options that
 // `positional` names and whose help text is empty); every value completed as
 // a file.
-completion_command completion_model(const std::string& program, const options_description& options,
-                                    const positional_options_description* positional);
+ARGVANE_API completion_command completion_model(const std::string& program,
+                                                const options_description& options,
+                                                const positional_options_description* positional);
 
 // The first line of a help text, without the tab that marks the indent of
 // continuation lines, every other control character made a space, and no
 // spaces at either end.
-std::string completion_summary(const std::string& text);
+ARGVANE_API std::string completion_summary(const std::string& text);
 
-// The script for `program` and the subcommands it holds. Exported for the
-// tests, which drive the shells with hand-built models.
+// The script for `program` and the subcommands it holds. This and the two
+// functions above are exported for the tests, which also drive the shells
+// with hand-built models.
 ARGVANE_API void write_completion_script(std::ostream& out, shell which,
                                          const completion_command& program);
 

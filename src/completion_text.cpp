@@ -36,8 +36,10 @@ completion_value printable_value(const completion_value& value) {
   return result;
 }
 
+// A long name with '=' cannot be given: the parser splits the word there.
 bool is_printable(const completion_option& option) {
   return (!option.long_name.empty() || !option.short_name.empty()) &&
+         option.long_name.find('=') == std::string::npos &&
          !has_control_character(option.long_name) && !has_control_character(option.short_name);
 }
 

@@ -31,9 +31,9 @@ struct numbered_command {
 std::vector<numbered_command> number_commands(const completion_command& program);
 
 // A copy of `program` that every shell can take: help texts and summaries
-// made one line (completion_summary); options without names, subcommands
-// without names, and names and choices that hold control characters left
-// out (no one can type them).
+// made one line (completion_summary); left out are options and subcommands
+// without names, and names and choices no one can type: those that hold
+// control characters, and long names that hold '='.
 completion_command printable_model(const completion_command& program);
 
 }  // namespace zorvat::argvane::detail

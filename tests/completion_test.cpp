@@ -4,10 +4,11 @@
 // Three programs: the image processor of the examples, declared with
 // options_description (the public write_completion); a git-like tool with
 // subcommands, choices and every kind of value; and a tool whose names and
-// help texts are full of characters that the shells treat specially (both
-// built as completion models).
+// help texts are full of characters that the shells treat specially (these
+// two built as completion models).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../src/completion_model.hpp"
@@ -138,7 +140,8 @@ std::vector<offered_words> run_lines(tested_shell which, const std::string& scri
     case tested_shell::bash:
     case tested_shell::bash_with_bash_completion:
       offered = argvane_test::complete_in_bash(scratch, script, program, lines,
-                                               which == tested_shell::bash_with_bash_completion);
+                                               which == tested_shell::bash_with_bash_completion,
+                                               !autoload.empty());
       break;
     case tested_shell::zsh:
       offered = argvane_test::complete_in_zsh(scratch, script, lines, autoload);
@@ -416,10 +419,10 @@ completion_command odd_tool() {
       flag("d$x", "?", "back\\slash ] bracket [x]"),
       flag("sp ace", "", "a name with a space"),
       flag("bs\\x", "", "(parenthesis) and \\"),
-      flag("dry-run", "n", "do nothing"),
+      flag("dry-run", "n", "do nothing; a=b"),
       valued("pick", "", "one of the odd words",
-             one_of({"a b", "it's", "$HOME", "x:y", "back\\slash", "tick`", "semi;colon", "\"dq\"",
-                     "[x]", "star*"})),
+             one_of({"a b", "it's", "$HOME", "x:y", "k=v", "back\\slash", "tick`", "semi;colon",
+                     "\"dq\"", "[x]", "star*"})),
       valued("größe", "", "Größe in \"mm\"", of_kind(value_kind::file)),
   };
   return odd;
@@ -443,8 +446,9 @@ std::vector<completion_case> odd_cases() {
       {"odd-tool --sp\\ ace --s", {}, {{"--sp ace"}}},
       {"odd-tool --dry", {"--dry-run"}},
       {"odd-tool --pick ",
-       {"a b", "it's", "$HOME", "x:y", "back\\slash", "tick`", "semi;colon", "\"dq\"", "[x]",
+       {"a b", "it's", "$HOME", "x:y", "k=v", "back\\slash", "tick`", "semi;colon", "\"dq\"", "[x]",
         "star*"}},
+      {"odd-tool --pick k=", {"k=v"}},
       {"odd-tool --pick it", {"it's"}},
       {"odd-tool --pick \\$", {"$HOME"}},
       {"odd-tool --pick 'a ", {"a b"}},
@@ -493,6 +497,7 @@ const std::vector<description_case> description_cases = {
     {"odd-tool --", "--d$x", "back\\slash ] bracket [x]"},
     {"odd-tool --", "--bs\\x", "(parenthesis) and \\"},
     {"odd-tool --", "--größe=", "Größe in \"mm\""},
+    {"odd-tool --", "--dry-run", "do nothing; a=b"},
     {"vcs ", "commit", "record changes"},
     {"vcs ", "remote", "manage: remote repositories"},
 };
@@ -522,18 +527,22 @@ TEST(completion_test, help_texts_show_their_first_line) {
   }
 }
 
-// zsh autoloads a completion from $fpath as _PROGRAM, fish from its
-// completions directory as PROGRAM.fish: the same script works there.
-TEST(completion_test, zsh_and_fish_load_the_script_from_their_directories) {
-  if (!missing(tested_shell::zsh).empty() && !missing(tested_shell::fish).empty()) {
-    GTEST_SKIP() << "neither zsh nor fish is installed";
+// bash-completion loads a completion from its directory as PROGRAM, zsh
+// autoloads one from $fpath as _PROGRAM, fish from its completions directory
+// as PROGRAM.fish: the same scripts work there.
+TEST(completion_test, shells_load_the_script_from_their_directories) {
+  const std::vector<tested_shell> shells = {tested_shell::bash_with_bash_completion,
+                                            tested_shell::zsh, tested_shell::fish};
+  if (std::all_of(shells.begin(), shells.end(),
+                  [](tested_shell which) { return !missing(which).empty(); })) {
+    GTEST_SKIP() << "neither bash-completion, zsh nor fish is installed";
   }
   const std::vector<completion_case> cases = {
       {"vcs ", {"commit", "remote"}},
       {"vcs --color ", {"never", "always", "auto"}},
       {"vcs remote add -", {"--fetch", "-f"}},
   };
-  for (const tested_shell which : {tested_shell::zsh, tested_shell::fish}) {
+  for (const tested_shell which : shells) {
     if (!missing(which).empty()) continue;
     check_cases(which, script_for(script_shell(which), version_control()), "vcs", cases, "vcs");
   }
@@ -604,13 +613,15 @@ TEST(completion_test, summaries_are_one_line) {
 TEST(completion_test, names_no_one_can_type_are_left_out) {
   completion_command program;
   program.name = "p";
-  program.options = {flag("tab\there", "", "x"), flag("", "", "nameless"), flag("ok", "", "x\ny")};
+  program.options = {flag("tab\there", "", "x"), flag("", "", "nameless"),
+                     flag("key=value", "", "x"), flag("ok", "", "x\ny")};
   completion_command bad;
   bad.name = "new\nline";
   program.subcommands = {bad};
   const std::string script = script_for(shell::bash, program);
   EXPECT_EQ(script.find("tab\there"), std::string::npos);
   EXPECT_EQ(script.find("new\nline"), std::string::npos);
+  EXPECT_EQ(script.find("key=value"), std::string::npos);
   EXPECT_NE(script.find("'ok'"), std::string::npos);
 }
 

@@ -221,26 +221,33 @@ inline std::vector<std::vector<std::string>> blocks_of(const std::string& output
   return blocks;
 }
 
-// bash: sources the script (after bash-completion when asked), then for each
-// line sets COMP_WORDS, COMP_CWORD, COMP_LINE and COMP_POINT as bash does,
-// calls the function that `complete -p` names for the program and prints
-// COMPREPLY. compopt is replaced by a function that records "filenames":
-// readline quotes such replies itself, the others are inserted as they are.
-inline std::vector<offered_words> complete_in_bash(const scratch_directory& scratch,
-                                                   const std::string& script,
-                                                   const std::string& program,
-                                                   const std::vector<std::string>& lines,
-                                                   bool with_bash_completion) {
+// bash: sources the script (after bash-completion when asked), or has
+// bash-completion's loader find it in its directory of completions (with
+// `autoload`), then for each line sets COMP_WORDS, COMP_CWORD, COMP_LINE and
+// COMP_POINT as bash does, calls the function that `complete -p` names for
+// the program and prints COMPREPLY. compopt is replaced by a function that
+// records "filenames": readline quotes such replies itself, the others are
+// inserted as they are.
+inline std::vector<offered_words> complete_in_bash(
+    const scratch_directory& scratch, const std::string& script, const std::string& program,
+    const std::vector<std::string>& lines, bool with_bash_completion, bool autoload = false) {
   const fs::path& root = scratch.path();
-  write_file(root / "script.bash", script);
   std::ostringstream driver;
   driver << "COMP_WORDBREAKS=$' \\t\\n\"\\'><=;|&(:'\n";
   if (with_bash_completion) {
     driver << "source /usr/share/bash-completion/bash_completion || exit 1\n"
            << "declare -F _known_hosts_real >/dev/null || exit 1\n";
   }
-  driver << "source " << sh_word((root / "script.bash").string()) << " || exit 1\n"
-         << "compopt() { [[ \" $* \" != *' filenames '* ]] || argvane_filenames=1; }\n"
+  if (autoload) {
+    fs::create_directories(root / "data" / "bash-completion" / "completions");
+    write_file(root / "data" / "bash-completion" / "completions" / program, script);
+    driver << "_completion_loader " << sh_word(program) << "\n"
+           << "(( $? == 124 )) || exit 1\n";
+  } else {
+    write_file(root / "script.bash", script);
+    driver << "source " << sh_word((root / "script.bash").string()) << " || exit 1\n";
+  }
+  driver << "compopt() { [[ \" $* \" != *' filenames '* ]] || argvane_filenames=1; }\n"
          << "specification=$(complete -p -- " << sh_word(program) << ") || exit 1\n"
          << "set -u  # the function works for users who set it too\n"
          << "function=${specification#*-F }\n"

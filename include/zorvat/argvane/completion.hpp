@@ -30,8 +30,10 @@ enum class value_kind { none, file, directory, command, hostname, user };
 // unless it is composing. Every value and positional argument is completed as
 // a file name. An option that `positional` names and whose help text is empty
 // is completed only as a positional argument; a wildcard option ("name*") is
-// not offered. Names and help texts may hold any character: the script quotes
-// them for its shell.
+// not offered, nor is a name that no one can type (one with a control
+// character, a long name with '='). Names and help texts may hold any other
+// character: the script quotes them for its shell. Throws error for an empty
+// `program` ("write_completion: empty program name").
 //   write_completion(std::cout, shell::bash, "imgproc", visible, &positions);
 //   // bash: source <(imgproc --completion bash)
 ARGVANE_API void write_completion(std::ostream& out, shell which, const std::string& program,
