@@ -14,6 +14,14 @@ namespace detail {
 
 void write_completion_script(std::ostream& out, shell which, const completion_command& program) {
   if (program.name.empty()) throw error("write_completion: empty program name");
+  // The name also stands in comments of the script, where a line break would
+  // end the comment.
+  for (const char character : program.name) {
+    const auto code = static_cast<unsigned char>(character);
+    if (code < 0x20 || code == 0x7f) {
+      throw error("write_completion: control character in program name");
+    }
+  }
   const completion_command printable = printable_model(program);
   switch (which) {
     case shell::bash:

@@ -625,14 +625,23 @@ TEST(completion_test, names_no_one_can_type_are_left_out) {
   EXPECT_NE(script.find("'ok'"), std::string::npos);
 }
 
-TEST(completion_test, rejects_an_empty_program_name) {
+TEST(completion_test, rejects_program_names_a_script_cannot_hold) {
   const options_description options;
-  argvane_test::expect_error<error>(
-      [&] {
-        std::ostringstream out;
-        write_completion(out, shell::bash, "", options);
-      },
-      "write_completion: empty program name");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "write_completion: empty program name"},
+      {"prog\nrm -rf ~", "write_completion: control character in program name"},
+  };
+  for (const auto& [program, message] : cases) {
+    for (const shell which : {shell::bash, shell::zsh, shell::fish}) {
+      SCOPED_TRACE(program);
+      argvane_test::expect_error<error>(
+          [&] {
+            std::ostringstream out;
+            write_completion(out, which, program, options);
+          },
+          message);
+    }
+  }
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ enum class value_kind { none, file, directory, command, hostname, user };
 // not offered, nor is a name that no one can type (one with a control
 // character, a long name with '='). Names and help texts may hold any other
 // character: the script quotes them for its shell. Throws error for an empty
-// `program` ("write_completion: empty program name").
+// `program` ("write_completion: empty program name") and for one with a
+// control character ("write_completion: control character in program name").
 //   write_completion(std::cout, shell::bash, "imgproc", visible, &positions);
 //   // bash: source <(imgproc --completion bash)
 ARGVANE_API void write_completion(std::ostream& out, shell which, const std::string& program,
