@@ -631,15 +631,15 @@ TEST(completion_test, rejects_program_names_a_script_cannot_hold) {
       {"", "write_completion: empty program name"},
       {"prog\nrm -rf ~", "write_completion: control character in program name"},
   };
-  for (const auto& [program, message] : cases) {
+  for (const auto& row : cases) {
     for (const shell which : {shell::bash, shell::zsh, shell::fish}) {
-      SCOPED_TRACE(program);
+      SCOPED_TRACE(row.first);
       argvane_test::expect_error<error>(
           [&] {
             std::ostringstream out;
-            write_completion(out, which, program, options);
+            write_completion(out, which, row.first, options);
           },
-          message);
+          row.second);
     }
   }
 }
