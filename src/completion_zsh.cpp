@@ -15,10 +15,10 @@ namespace zorvat::argvane::detail {
 
 namespace {
 
-// A name in an _arguments spec: every character but letters, digits, '_'
-// and the bytes of UTF-8 sequences stands behind a backslash, so that none
-// reads as part of the spec's syntax (":", "[", "=", "+", a trailing "-"...).
-std::string spec_name(const std::string& name) {
+// A name in an _arguments definition: every character but letters, digits,
+// '_' and the bytes of UTF-8 sequences stands behind a backslash, so that
+// none reads as part of the syntax (":", "[", "=", "+", a trailing "-"...).
+std::string argument_name(const std::string& name) {
   std::string escaped;
   for (const char character : name) {
     const auto code = static_cast<unsigned char>(character);
@@ -76,25 +76,26 @@ std::string argument_action(const completion_value& value,
   return "{" + function_name + "__argument " + call + "}";
 }
 
-// The specs of one option: one for each of its names. An option that may
-// not repeat excludes both its names once either is given; one that may is
-// marked with "*".
-std::vector<std::string> option_specs(const completion_option& option, const std::string& action) {
+// The _arguments definitions of one option, one for each of its names. An
+// option that may not repeat excludes both its names once either is given;
+// one that may is marked with "*".
+std::vector<std::string> option_definitions(const completion_option& option,
+                                            const std::string& action) {
   std::vector<std::string> names;
-  if (!option.short_name.empty()) names.push_back("-" + spec_name(option.short_name));
-  if (!option.long_name.empty()) names.push_back("--" + spec_name(option.long_name));
+  if (!option.short_name.empty()) names.push_back("-" + argument_name(option.short_name));
+  if (!option.long_name.empty()) names.push_back("--" + argument_name(option.long_name));
   std::string lead = option.repeatable ? "*" : "";
   if (!option.repeatable && names.size() == 2) lead = "(" + names[0] + " " + names[1] + ")";
   const std::string help = option.help.empty() ? "" : "[" + escaped(option.help, "]") + "]";
   const std::string message = option.long_name.empty() ? option.short_name : option.long_name;
   const std::string argument = option.takes_value ? ":" + escaped(message, ":") + ":" + action : "";
-  std::vector<std::string> specs;
+  std::vector<std::string> definitions;
   for (const std::string& name : names) {
     const bool is_short = name.compare(0, 2, "--") != 0;
     const std::string attach = option.takes_value ? (is_short ? "+" : "=") : "";
-    specs.push_back(lead + name + attach + help + argument);
+    definitions.push_back(lead + name + attach + help + argument);
   }
-  return specs;
+  return definitions;
 }
 
 void write_dispatch(std::ostream& out, const numbered_command& numbered,
@@ -140,23 +141,24 @@ void write_command(std::ostream& out, std::size_t number,
   const numbered_command& numbered = commands[number];
   const completion_command& command = *numbered.command;
   const bool has_subcommands = !numbered.subcommands.empty();
-  std::vector<std::string> specs;
+  std::vector<std::string> definitions;
   for (const completion_option& option : command.options) {
     const std::string action =
         option.takes_value ? action_of(option.value, choices, function_name) : "";
-    for (std::string& spec : option_specs(option, action)) specs.push_back(std::move(spec));
+    for (std::string& definition : option_definitions(option, action))
+      definitions.push_back(std::move(definition));
   }
   if (has_subcommands) {
-    specs.push_back("1: :->command");
-    specs.push_back("*:: :->argument");
+    definitions.push_back("1: :->command");
+    definitions.push_back("*:: :->argument");
   } else {
     const completion_positionals& positionals = command.positionals;
     for (std::size_t position = 0; position < positionals.listed.size(); ++position) {
-      specs.push_back(std::to_string(position + 1) + ": :" +
-                      argument_action(positionals.listed[position], choices, function_name));
+      definitions.push_back(std::to_string(position + 1) + ": :" +
+                            argument_action(positionals.listed[position], choices, function_name));
     }
     if (positionals.unlimited) {
-      specs.push_back("*: :" + argument_action(positionals.further, choices, function_name));
+      definitions.push_back("*: :" + argument_action(positionals.further, choices, function_name));
     }
   }
 
@@ -167,7 +169,7 @@ void write_command(std::ostream& out, std::size_t number,
         << "  local -A opt_args\n";
   }
   out << "  _arguments " << (has_subcommands ? "-C " : "") << "-S -s -w :";
-  for (const std::string& spec : specs) out << " \\\n    " << quoted_for_sh(spec);
+  for (const std::string& definition : definitions) out << " \\\n    " << quoted_for_sh(definition);
   if (has_subcommands) {
     out << " && ret=0\n";
     write_dispatch(out, numbered, commands, function_name);

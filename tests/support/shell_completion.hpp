@@ -248,9 +248,9 @@ inline std::vector<offered_words> complete_in_bash(
     driver << "source " << sh_word((root / "script.bash").string()) << " || exit 1\n";
   }
   driver << "compopt() { [[ \" $* \" != *' filenames '* ]] || argvane_filenames=1; }\n"
-         << "specification=$(complete -p -- " << sh_word(program) << ") || exit 1\n"
+         << "registration=$(complete -p -- " << sh_word(program) << ") || exit 1\n"
          << "set -u  # the function works for users who set it too\n"
-         << "function=${specification#*-F }\n"
+         << "function=${registration#*-F }\n"
          << "function=${function%% *}\n";
   for (const std::string& line : lines) {
     std::size_t token = 0;
