@@ -50,7 +50,9 @@ EOF
 }
 
 cpu=${BENCH_CPU:-$(least_busy_cpu)}
+probe() { taskset -c "$cpu" "$build_dir/bench/argvane_bench" --memory_probe; }
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
+probe_before=$(probe)
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 
 taskset -c "$cpu" "$build_dir/bench/argvane_bench" \
@@ -75,6 +77,7 @@ cat "$work/memory.log" >&2
 
 BENCH_CPU=$cpu "$root/bench/compile_time.sh" --raw "$build_dir" >"$work/compile.tsv"
 load_after=$(cut -d ' ' -f 1-3 /proc/loadavg)
+probe_after=$(probe)
 
 package_version() {
   dpkg-query -W -f '${Version}' "$1" 2>/dev/null | sed 's/[+-].*//' || echo unknown
@@ -86,7 +89,8 @@ echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) CPU
 echo "Compiler: $("${CXX:-g++}" --version | head -n 1); Release; CLI11 $(package_version \
   libcli11-dev), cxxopts $(package_version libcxxopts-dev), Google Benchmark $(package_version \
   libbenchmark-dev), glibc $(ldd --version | head -n 1 | awk '{ print $NF }')"
-echo "Pinned to CPU $cpu; load average (1, 5, 15 min) $load_before before, $load_after after"
+echo "Pinned to CPU $cpu; load average (1, 5, 15 min) $load_before before, $load_after after;" \
+  "64 MiB of new pages took $probe_before ms before, $probe_after ms after"
 echo "Figures: median (min-max) of $repetitions repetitions; compile times of" \
   "${COMPILE_REPETITIONS:-5}, taken in turns"
 echo
