@@ -116,21 +116,28 @@ class figure:
 
 
 samples = {}  # (case, library) -> [seconds per iteration]
+failed = set()  # (case, library) of the cases that gave a wrong result
 for entry in json.load(open(cases_file))["benchmarks"]:
     if entry.get("run_type") != "iteration":
         continue
     case, library = entry["run_name"].rsplit("/", 1)
     if entry.get("error_occurred"):
-        failures.append(f"{entry['run_name']}: {entry.get('error_message', 'error')}")
+        failed.add((case, library))
+        failure = f"{entry['run_name']}: {entry.get('error_message', 'error')}"
+        if failure not in failures:
+            failures.append(failure)
         continue
     samples.setdefault((case, library), []).append(
         entry["real_time"] * scale[entry["time_unit"]])
 
 memory = {}
+memory_failed = set()
 for line in open(memory_file):
     fields = line.split()
     if fields[0] == "peak_memory_error":
-        failures.append(f"peak memory of {fields[1]} failed")
+        if fields[1] not in memory_failed:
+            failures.append(f"peak memory of {fields[1]} failed")
+        memory_failed.add(fields[1])
     else:
         memory.setdefault(fields[1], []).append(float(fields[2]))
 
@@ -207,10 +214,16 @@ def goal_against(peer, limit, text=None):
 
 
 rows = []  # (label, figures, show, goal or None, with ratios)
+shown_as_error = set()  # (row label, library) whose cell says ERROR
 
 
 def add_case(label, case, goal=None):
-    rows.append((label, figures_of(samples, lambda l: (case, l)), show_time, goal, True))
+    figures = {l: f for l, f in figures_of(samples, lambda l: (case, l)).items()
+               if (case, l) not in failed}
+    rows.append((label, figures, show_time, goal, True))
+    for library in libraries:
+        if (case, library) in failed:
+            shown_as_error.add((label, library))
 
 
 add_case("typical: declare + parse + store + notify", "typical_declare_parse",
@@ -232,8 +245,11 @@ for library in libraries:
         growth[library] = ratio_figure
 rows.append(("many tokens growth 100,000 -> 1,000,000", growth, show_ratio,
              ("<= 11x", lambda f: f["argvane"].median <= 11), False))
-rows.append(("peak memory growth, N=1,000,000", figures_of(memory, lambda l: l), show_mib,
+memory_label = "peak memory growth, N=1,000,000"
+rows.append((memory_label, {l: f for l, f in figures_of(memory, lambda l: l).items()
+                            if l not in memory_failed}, show_mib,
              goal_against_best(0.8, "smallest"), True))
+shown_as_error.update((memory_label, l) for l in memory_failed)
 for size in (10, 100, 1000):
     add_case(f"many options M={size:,}", f"many_options/{size}",
              goal_against("cxxopts", 0.7) if size == 1000 else None)
@@ -259,7 +275,8 @@ header = ["case", "argvane", "CLI11", "cxxopts", "getopt (floor)", "argvane/CLI1
 table = [header]
 met_count = goal_count = 0
 for label, figures, show, goal, with_ratios in rows:
-    cells = [label] + [cell(figures.get(l), show) for l in libraries]
+    cells = [label] + ["ERROR" if (label, l) in shown_as_error else cell(figures.get(l), show)
+                       for l in libraries]
     for peer in peers:
         if with_ratios and "argvane" in figures and peer in figures:
             cells.append(ratio_text(figures["argvane"].median / figures[peer].median))
