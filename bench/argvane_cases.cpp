@@ -1,7 +1,8 @@
 // The comparison cases for argvane; bench/peers/ holds the same cases for
-// CLI11 and cxxopts. Each case does the work a program does: declare, parse
-// the command line (or a configuration stream), store, and notify, which
-// writes the program's variables.
+// CLI11, cxxopts and the getopt_long floor. Each case does the work a program
+// does: declare, parse the command line (or a configuration stream), store,
+// and notify, which writes the program's variables. The parse result is
+// passed to store() as a temporary, as programs do.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -19,7 +20,7 @@
 namespace {
 
 namespace po = zorvat::argvane;
-using string_list = std::vector<std::string>;
+using comparison::string_list;
 
 constexpr const char* library = "argvane";
 
@@ -30,6 +31,9 @@ std::string declared_name_text(const comparison::declared_name& name) {
   return text;
 }
 
+// The ints have the default 0 (shown in the help text, and in the map for an
+// option not given); CLI11 and cxxopts get the same from the variable's
+// initial value, which they leave alone when the option is not given.
 void declare_typical(po::options_description& declared, comparison::typical_settings& settings) {
   po::options_description_easy_init add = declared.add_options();
   for (std::size_t index = 0; index < comparison::typical_switches.size(); ++index) {
@@ -50,13 +54,17 @@ void declare_typical(po::options_description& declared, comparison::typical_sett
   }
 }
 
-po::parsed_options parse_typical(const po::options_description& declared,
-                                 const po::positional_options_description& positional) {
+// Parse, store, notify.
+void parse_typical(const po::options_description& declared,
+                   const po::positional_options_description& positional) {
   const comparison::argument_vector& command_line = comparison::typical_command_line();
-  return po::command_line_parser(command_line.argc(), command_line.argv())
-      .options(declared)
-      .positional(positional)
-      .run();
+  po::variables_map map;
+  po::store(po::command_line_parser(command_line.argc(), command_line.argv())
+                .options(declared)
+                .positional(positional)
+                .run(),
+            map);
+  po::notify(map);
 }
 
 // One whole program start: declare, parse, store, notify.
@@ -65,20 +73,20 @@ void declare_parse_store_notify(comparison::typical_settings& settings) {
   declare_typical(declared, settings);
   po::positional_options_description positional;
   positional.add("input-file", -1);
-  po::variables_map map;
-  po::store(parse_typical(declared, positional), map);
-  po::notify(map);
+  parse_typical(declared, positional);
 }
 
 void typical_declare_parse(benchmark::State& state) {
   comparison::typical_settings checked;
   declare_parse_store_notify(checked);
   if (!comparison::is_typical_result(checked)) return state.SkipWithError("wrong values");
+  comparison::typical_settings settings;
   for (auto _ : state) {
-    comparison::typical_settings settings;
+    settings = comparison::typical_settings();
     declare_parse_store_notify(settings);
     benchmark::DoNotOptimize(settings.lists[4].data());
   }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
 }
 
 void typical_parse_store(benchmark::State& state) {
@@ -87,80 +95,129 @@ void typical_parse_store(benchmark::State& state) {
   declare_typical(declared, settings);
   po::positional_options_description positional;
   positional.add("input-file", -1);
-  po::variables_map checked;
-  po::store(parse_typical(declared, positional), checked);
-  po::notify(checked);
+  parse_typical(declared, positional);
   if (!comparison::is_typical_result(settings)) return state.SkipWithError("wrong values");
   for (auto _ : state) {
-    po::variables_map map;
-    po::store(parse_typical(declared, positional), map);
-    benchmark::DoNotOptimize(map.size());
+    settings = comparison::typical_settings();
+    parse_typical(declared, positional);
+    benchmark::DoNotOptimize(settings.lists[4].data());
   }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
+}
+
+// The switch has a value type (bool), as the peers' flags do.
+void declare_file_list(po::options_description& declared,
+                       po::positional_options_description& positional,
+                       comparison::file_list_settings& settings) {
+  declared.add_options()                                                  //
+      ("verbose,v", po::bool_switch(&settings.verbose), "say more")       //
+      ("files", po::value<string_list>(&settings.files), "input files");  //
+  positional.add("files", -1);
+}
+
+void parse_file_list(const po::options_description& declared,
+                     const po::positional_options_description& positional,
+                     const comparison::argument_vector& command_line) {
+  po::variables_map map;
+  po::store(po::command_line_parser(command_line.argc(), command_line.argv())
+                .options(declared)
+                .positional(positional)
+                .run(),
+            map);
+  po::notify(map);
+}
+
+void file_list_program(const comparison::argument_vector& command_line,
+                       comparison::file_list_settings& settings) {
+  po::options_description declared;
+  po::positional_options_description positional;
+  declare_file_list(declared, positional, settings);
+  parse_file_list(declared, positional, command_line);
 }
 
 void many_tokens(benchmark::State& state, long token_count) {
-  po::options_description declared;
-  declared.add_options()("verbose,v", "say more")("files", po::value<string_list>(), "input files");
-  po::positional_options_description positional;
-  positional.add("files", -1);
   const comparison::argument_vector command_line(
       comparison::file_list_tokens(static_cast<std::size_t>(token_count)));
-  for (auto _ : state) {
-    po::variables_map map;
-    po::store(po::command_line_parser(command_line.argc(), command_line.argv())
-                  .options(declared)
-                  .positional(positional)
-                  .run(),
-              map);
-    if (map["files"].as<string_list>().size() != static_cast<std::size_t>(token_count)) {
-      return state.SkipWithError("wrong values");
-    }
+  comparison::file_list_settings settings;
+  po::options_description declared;
+  po::positional_options_description positional;
+  declare_file_list(declared, positional, settings);
+  parse_file_list(declared, positional, command_line);
+  if (!comparison::is_file_list_result(settings, command_line)) {
+    return state.SkipWithError("wrong values");
   }
+  for (auto _ : state) {
+    state.PauseTiming();  // the program's variables are not the library's work
+    settings = comparison::file_list_settings();
+    state.ResumeTiming();
+    parse_file_list(declared, positional, command_line);
+    benchmark::DoNotOptimize(settings.files.data());
+  }
+  if (!comparison::is_file_list_result(settings, command_line)) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() * token_count);
 }
 
 void many_options(benchmark::State& state, long declared_count) {
   const auto option_count = static_cast<std::size_t>(declared_count);
+  std::vector<string_list> lists(option_count);
   po::options_description declared;
   po::options_description_easy_init add = declared.add_options();
   for (std::size_t index = 0; index < option_count; ++index) {
-    add(comparison::many_options_name(index).c_str(), po::value<string_list>()->set_composing(),
-        "a list");
+    add(comparison::many_options_name(index).c_str(),
+        po::value<string_list>(&lists[index])->set_composing(), "a list");
   }
   const comparison::argument_vector command_line(comparison::many_options_tokens(option_count));
-  po::variables_map checked;
-  po::store(po::parse_command_line(command_line.argc(), command_line.argv(), declared), checked);
-  std::size_t value_count = 0;
-  for (const auto& [name, stored] : checked) value_count += stored.as<string_list>().size();
-  if (value_count != comparison::many_options_token_count) {
-    return state.SkipWithError("wrong values");
-  }
-  for (auto _ : state) {
+  const std::vector<string_list> expected = comparison::many_options_result(option_count);
+  const auto parse_store_notify = [&] {
     po::variables_map map;
     po::store(po::parse_command_line(command_line.argc(), command_line.argv(), declared), map);
-    benchmark::DoNotOptimize(map.size());
+    po::notify(map);
+  };
+  parse_store_notify();
+  if (lists != expected) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(lists);
+    state.ResumeTiming();
+    parse_store_notify();
+    benchmark::DoNotOptimize(lists.data());
   }
+  if (lists != expected) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() *
                           static_cast<long>(comparison::many_options_token_count));
 }
 
 void config_file(benchmark::State& state) {
+  std::vector<string_list> lists(comparison::config_option_count);
   po::options_description declared;
   po::options_description_easy_init add = declared.add_options();
   for (int section = 0; section < comparison::config_section_count; ++section) {
     for (int key = 0; key < comparison::config_keys_per_section; ++key) {
       const std::string name =
           comparison::config_section_name(section) + "." + comparison::config_key_name(key);
-      add(name.c_str(), po::value<string_list>()->set_composing(), "a setting");
+      string_list& list =
+          lists[static_cast<std::size_t>(section * comparison::config_keys_per_section + key)];
+      add(name.c_str(), po::value<string_list>(&list)->set_composing(), "a setting");
     }
   }
   const std::string& text = comparison::config_text();
-  for (auto _ : state) {
+  const std::vector<string_list> expected = comparison::config_result(false);
+  const auto parse_store_notify = [&] {
     std::istringstream stream(text);
     po::variables_map map;
     po::store(po::parse_config_file(stream, declared), map);
-    benchmark::DoNotOptimize(map.size());
+    po::notify(map);
+  };
+  parse_store_notify();
+  if (lists != expected) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(lists);
+    state.ResumeTiming();
+    parse_store_notify();
+    benchmark::DoNotOptimize(lists.data());
   }
+  if (lists != expected) state.SkipWithError("wrong values");
   state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
@@ -170,15 +227,22 @@ void help_text(benchmark::State& state) {
   for (int index = 0; index < comparison::help_option_count; ++index) {
     add(comparison::help_option_name(index).c_str(), po::value<int>(), comparison::help_paragraph);
   }
-  for (auto _ : state) {
+  const auto help = [&declared] {
     std::ostringstream out;
     out << declared;
-    benchmark::DoNotOptimize(out.str().size());
+    return out.str();
+  };
+  if (!comparison::is_help_text(help())) return state.SkipWithError("wrong help text");
+  std::string text;
+  for (auto _ : state) {
+    text = help();
+    benchmark::DoNotOptimize(text.data());
   }
+  if (!comparison::is_help_text(text)) state.SkipWithError("wrong help text");
 }
 
 const bool registered =
     comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, config_file, help_text});
+                                many_options, config_file, help_text, file_list_program});
 
 }  // namespace

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Compile time and program size of the same 20-option program written with
-# argvane, CLI11 and cxxopts (bench/compile/). Each program is compiled with
-# `g++ -std=c++17 -O2 -c` five times and the median wall time is reported;
-# then it is linked (argvane statically against its Release library) and the
-# stripped size is reported, once with a plain link and once with every unit
-# in its own sections and `-Wl,--gc-sections`. The argvane program is also
-# compiled with the area headers it needs in place of the umbrella header.
+# argvane, CLI11, cxxopts and, as the floor, glibc's getopt_long
+# (bench/compile/). Each program is compiled with `g++ -std=c++17 -O2 -c`,
+# five times, the programs taking turns (A B C A B C ...), so that a change in
+# the machine's load falls on all of them alike. Then each is linked (argvane
+# statically against libargvane.a of the build directory) and stripped, once
+# with the default link flags and once with every unit of the program in its
+# own sections and `-Wl,--gc-sections`. The argvane program is also compiled
+# with the area headers it needs in place of the umbrella header. Every
+# linked program must print the expected summary line and list every option
+# on --help.
 #
 #   bench/compile_time.sh [--raw] [build directory]
 #
 # The build directory holds a Release build of argvane (default: build/bench,
 # the `bench` preset); its static library is built when missing. --raw prints
-# tab-separated lines (measure, program, value) for bench/run.sh.
+# tab-separated lines (measure, program, value), one per compile and one per
+# size, for bench/run.sh; otherwise the median and the range of the compile
+# times and the sizes are printed. BENCH_CPU=n runs every compile on CPU n
+# (taskset), as bench/run.sh does.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +29,10 @@ if [[ ${1:-} == --raw ]]; then
 fi
 build_dir=${1:-$root/build/bench}
 compiler=${CXX:-g++}
-repetitions=5
+repetitions=${COMPILE_REPETITIONS:-5}
+programs=(argvane argvane_area cli11 cxxopts getopt)
+pin=()
+[[ -n ${BENCH_CPU:-} ]] && pin=(taskset -c "$BENCH_CPU")
 
 if [[ ! -f $build_dir/libargvane.a ]]; then
   if [[ ! -f $build_dir/CMakeCache.txt ]]; then
@@ -54,18 +64,16 @@ source_of() {
 compile() {  # program, output object, extra flags...
   local program=$1 object=$2
   shift 2
-  "$compiler" -std=c++17 -O2 "$@" -I"$root/include" -I"$build_dir/include" -c "$(source_of "$program")" -o "$object"
+  "${pin[@]}" "$compiler" -std=c++17 -O2 "$@" -I"$root/include" -I"$build_dir/include" \
+    -c "$(source_of "$program")" -o "$object"
 }
 
-median_compile_seconds() {
-  local program=$1 times=() start end
-  for ((run = 0; run < repetitions; ++run)); do
-    start=$(date +%s.%N)
-    compile "$program" "$work/$program.o"
-    end=$(date +%s.%N)
-    times+=("$(awk -v from="$start" -v to="$end" 'BEGIN { printf "%.3f", to - from }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((repetitions + 1) / 2))p"
+compile_seconds() {  # program
+  local start end
+  start=$(date +%s.%N)
+  compile "$1" "$work/$1.o"
+  end=$(date +%s.%N)
+  awk -v from="$start" -v to="$end" 'BEGIN { printf "%.3f", to - from }'
 }
 
 link_size() {  # program, object, output, extra link flags...
@@ -78,34 +86,66 @@ link_size() {  # program, object, output, extra link flags...
   stat -c %s "$output"
 }
 
+# Every program must do the same work: one run's summary line, and every
+# option in its help text.
+check_program() {  # program, linked program
+  local summary help name
+  summary=$("$2" -v -j 4 -I include --output=a.out one.txt two.txt)
+  local expected="jobs 4, port 8080, output 'a.out', 2 inputs, 1 include directories, verbose"
+  if [[ $summary != "$expected" ]]; then
+    echo "compile_time.sh: $1 printed '$summary'" >&2
+    exit 1
+  fi
+  help=$("$2" --help)
+  for name in help verbose quiet force recursive dry-run jobs level depth width retries timeout \
+    port output format user include define library; do
+    if [[ $help != *"--$name"* ]]; then
+      echo "compile_time.sh: the help text of $1 does not list --$name" >&2
+      exit 1
+    fi
+  done
+  # CLI11 lists the file names as a positional, without dashes.
+  if [[ $help != *input-file* ]]; then
+    echo "compile_time.sh: the help text of $1 does not list input-file" >&2
+    exit 1
+  fi
+}
+
 results=()
-for program in argvane argvane_area cli11 cxxopts; do
-  seconds=$(median_compile_seconds "$program")
+for ((run = 0; run < repetitions; ++run)); do
+  for program in "${programs[@]}"; do
+    results+=("compile_seconds	$program	$(compile_seconds "$program")")
+  done
+done
+for program in "${programs[@]}"; do
   plain=$(link_size "$program" "$work/$program.o" "$work/$program")
+  check_program "$program" "$work/$program"
   compile "$program" "$work/$program.sections.o" -ffunction-sections -fdata-sections
   sections=$(link_size "$program" "$work/$program.sections.o" "$work/$program.gc" \
     -Wl,--gc-sections)
-  # Every program must do the same work: compare one run's summary line.
-  summary=$("$work/$program" -v -j 4 -I include --output=a.out one.txt two.txt)
-  expected="jobs 4, port 8080, output 'a.out', 2 inputs, 1 include directories, verbose"
-  if [[ $summary != "$expected" ]]; then
-    echo "compile_time.sh: $program printed '$summary'" >&2
-    exit 1
-  fi
-  results+=("compile_seconds	$program	$seconds" "stripped_bytes	$program	$plain"
-    "stripped_bytes_gc_sections	$program	$sections")
+  check_program "$program" "$work/$program.gc"
+  results+=("stripped_bytes	$program	$plain" "stripped_bytes_gc_sections	$program	$sections")
 done
 
 if ((raw)); then
   printf '%s\n' "${results[@]}"
   exit 0
 fi
-printf '%-28s %12s %12s %12s %12s\n' measure argvane argvane_area cli11 cxxopts
-for measure in compile_seconds stripped_bytes stripped_bytes_gc_sections; do
-  row=("$measure")
-  for program in argvane argvane_area cli11 cxxopts; do
-    row+=("$(printf '%s\n' "${results[@]}" | awk -F'\t' -v m="$measure" -v p="$program" \
-      '$1 == m && $2 == p { print $3 }')")
-  done
-  printf '%-28s %12s %12s %12s %12s\n' "${row[@]}"
-done
+printf '%s\n' "${results[@]}" | python3 -c '
+import statistics, sys
+values = {}
+for line in sys.stdin:
+    measure, program, value = line.rstrip("\n").split("\t")
+    values.setdefault((measure, program), []).append(float(value))
+programs = sys.argv[1:]
+print("measure".ljust(28) + "".join(p.rjust(22) for p in programs))
+for measure in ("compile_seconds", "stripped_bytes", "stripped_bytes_gc_sections"):
+    cells = []
+    for program in programs:
+        found = values.get((measure, program), [])
+        if measure == "compile_seconds":
+            cells.append(f"{statistics.median(found):.2f} ({min(found):.2f}-{max(found):.2f})")
+        else:
+            cells.append(f"{found[0]:.0f}")
+    print(f"{measure:28}" + "".join(f"{c:>22}" for c in cells))
+' "${programs[@]}"

@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
       ("L,library", "library directory", cxxopts::value<string_list>())          //
       ("input-file", "input file", cxxopts::value<string_list>());
   options.parse_positional({"input-file"});
+  options.show_positional_help();  // list input-file in the help text too, as the others do
 
   try {
     const cxxopts::ParseResult result = options.parse(argc, argv);

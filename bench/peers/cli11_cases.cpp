@@ -15,7 +15,7 @@
 
 namespace {
 
-using string_list = std::vector<std::string>;
+using comparison::string_list;
 
 constexpr const char* library = "cli11";
 
@@ -26,10 +26,13 @@ std::string declared_name_text(const comparison::declared_name& name) {
   return text;
 }
 
-// The lists take one token per occurrence and gather every occurrence, like
-// a composing argvane list. The last one also takes the positional tokens,
-// which needs CLI11's default of several tokens per occurrence (the command
-// line never names it, so that makes no difference here).
+// The ints are 0 unless given: CLI11 leaves the variable of an option that is
+// not given as it was, so a default_val(0) would only repeat the variable's
+// value (and cost a conversion per parse). The lists take one token per
+// occurrence and gather every occurrence, like a composing argvane list. The
+// last one also takes the positional tokens, which needs CLI11's default of
+// several tokens per occurrence (the command line never names it, so that
+// makes no difference here).
 void declare_typical(CLI::App& app, comparison::typical_settings& settings) {
   for (std::size_t index = 0; index < comparison::typical_switches.size(); ++index) {
     app.add_flag(declared_name_text(comparison::typical_switches[index]), settings.switches[index],
@@ -37,8 +40,7 @@ void declare_typical(CLI::App& app, comparison::typical_settings& settings) {
   }
   for (std::size_t index = 0; index < comparison::typical_numbers.size(); ++index) {
     app.add_option(declared_name_text(comparison::typical_numbers[index]), settings.numbers[index],
-                   "a number")
-        ->default_val(0);
+                   "a number");
   }
   for (std::size_t index = 0; index < comparison::typical_texts.size(); ++index) {
     app.add_option(declared_name_text(comparison::typical_texts[index]), settings.texts[index],
@@ -63,11 +65,13 @@ void typical_declare_parse(benchmark::State& state) {
   comparison::typical_settings checked;
   declare_and_parse(checked);
   if (!comparison::is_typical_result(checked)) return state.SkipWithError("wrong values");
+  comparison::typical_settings settings;
   for (auto _ : state) {
-    comparison::typical_settings settings;
+    settings = comparison::typical_settings();
     declare_and_parse(settings);
     benchmark::DoNotOptimize(settings.lists[4].data());
   }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
 }
 
 // The App is declared once; parse() of an App that has parsed before first
@@ -78,27 +82,46 @@ void typical_parse_store(benchmark::State& state) {
   comparison::typical_settings settings;
   CLI::App app("Options", "program");
   declare_typical(app, settings);
+  app.parse(command_line.argc(), command_line.argv());
+  if (!comparison::is_typical_result(settings)) return state.SkipWithError("wrong values");
   for (auto _ : state) {
+    settings = comparison::typical_settings();
     app.parse(command_line.argc(), command_line.argv());
     benchmark::DoNotOptimize(settings.lists[4].data());
   }
   if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
 }
 
-void many_tokens(benchmark::State& state, long token_count) {
-  bool verbose = false;
-  string_list files;
+void declare_file_list(CLI::App& app, comparison::file_list_settings& settings) {
+  app.add_flag("-v,--verbose", settings.verbose, "say more");
+  app.add_option("files", settings.files, "input files");
+}
+
+void file_list_program(const comparison::argument_vector& command_line,
+                       comparison::file_list_settings& settings) {
   CLI::App app("Files", "program");
-  app.add_flag("-v,--verbose", verbose, "say more");
-  app.add_option("files", files, "input files");
+  declare_file_list(app, settings);
+  app.parse(command_line.argc(), command_line.argv());
+}
+
+void many_tokens(benchmark::State& state, long token_count) {
   const comparison::argument_vector command_line(
       comparison::file_list_tokens(static_cast<std::size_t>(token_count)));
-  for (auto _ : state) {
-    app.parse(command_line.argc(), command_line.argv());
-    if (files.size() != static_cast<std::size_t>(token_count)) {
-      return state.SkipWithError("wrong values");
-    }
+  comparison::file_list_settings settings;
+  CLI::App app("Files", "program");
+  declare_file_list(app, settings);
+  app.parse(command_line.argc(), command_line.argv());
+  if (!comparison::is_file_list_result(settings, command_line)) {
+    return state.SkipWithError("wrong values");
   }
+  for (auto _ : state) {
+    state.PauseTiming();  // the program's variables are not the library's work
+    settings = comparison::file_list_settings();
+    state.ResumeTiming();
+    app.parse(command_line.argc(), command_line.argv());
+    benchmark::DoNotOptimize(settings.files.data());
+  }
+  if (!comparison::is_file_list_result(settings, command_line)) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() * token_count);
 }
 
@@ -111,13 +134,17 @@ void many_options(benchmark::State& state, long declared_count) {
         ->allow_extra_args(false);
   }
   const comparison::argument_vector command_line(comparison::many_options_tokens(option_count));
+  const std::vector<string_list> expected = comparison::many_options_result(option_count);
+  app.parse(command_line.argc(), command_line.argv());
+  if (lists != expected) return state.SkipWithError("wrong values");
   for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(lists);
+    state.ResumeTiming();
     app.parse(command_line.argc(), command_line.argv());
     benchmark::DoNotOptimize(lists.data());
   }
-  std::size_t value_count = 0;
-  for (const string_list& list : lists) value_count += list.size();
-  if (value_count != comparison::many_options_token_count) state.SkipWithError("wrong values");
+  if (lists != expected) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() *
                           static_cast<long>(comparison::many_options_token_count));
 }
@@ -125,8 +152,7 @@ void many_options(benchmark::State& state, long declared_count) {
 // CLI11 takes the first value a configuration gives an option and ignores
 // the later lines for it; it still reads and classifies every line.
 void config_file(benchmark::State& state) {
-  std::vector<string_list> lists(comparison::config_section_count *
-                                 comparison::config_keys_per_section);
+  std::vector<string_list> lists(comparison::config_option_count);
   CLI::App app("Settings", "program");
   for (int section = 0; section < comparison::config_section_count; ++section) {
     CLI::App* subcommand =
@@ -140,12 +166,22 @@ void config_file(benchmark::State& state) {
     }
   }
   const std::string& text = comparison::config_text();
-  for (auto _ : state) {
+  const std::vector<string_list> expected = comparison::config_result(true);
+  const auto parse = [&] {
     app.clear();
     std::istringstream stream(text);
     app.parse_from_stream(stream);
+  };
+  parse();
+  if (lists != expected) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(lists);
+    state.ResumeTiming();
+    parse();
     benchmark::DoNotOptimize(lists.data());
   }
+  if (lists != expected) state.SkipWithError("wrong values");
   state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
@@ -156,14 +192,17 @@ void help_text(benchmark::State& state) {
     app.add_option("--" + comparison::help_option_name(index),
                    numbers[static_cast<std::size_t>(index)], comparison::help_paragraph);
   }
+  if (!comparison::is_help_text(app.help())) return state.SkipWithError("wrong help text");
+  std::string text;
   for (auto _ : state) {
-    const std::string text = app.help();
-    benchmark::DoNotOptimize(text.size());
+    text = app.help();
+    benchmark::DoNotOptimize(text.data());
   }
+  if (!comparison::is_help_text(text)) state.SkipWithError("wrong help text");
 }
 
 const bool registered =
     comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, config_file, help_text});
+                                many_options, config_file, help_text, file_list_program});
 
 }  // namespace

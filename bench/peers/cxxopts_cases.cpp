@@ -1,8 +1,9 @@
 // The comparison cases for cxxopts, doing the work of bench/argvane_cases.cpp
-// in cxxopts' own terms. cxxopts::Options::parse returns a ParseResult that
-// holds the converted values (parse and store); reading every value back
-// into the program's variables stands for notify. cxxopts reads no
-// configuration files, so it has no configuration case.
+// in cxxopts' own terms. Every option is bound to the program's variable
+// (cxxopts::value<T>(variable)), so Options::parse converts each value
+// straight into its variable: parse, store and notify in one step, as with
+// CLI11. cxxopts reads no configuration files, so it has no configuration
+// case.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using string_list = std::vector<std::string>;
+using comparison::string_list;
 
 constexpr const char* library = "cxxopts";
 
@@ -25,110 +26,132 @@ std::string declared_name_text(const comparison::declared_name& name) {
   return text;
 }
 
-void declare_typical(cxxopts::Options& options) {
+// The ints are 0 unless given: a bound variable of an option that is not
+// given keeps its value, so a default_value("0") would only repeat it.
+void declare_typical(cxxopts::Options& options, comparison::typical_settings& settings) {
   cxxopts::OptionAdder add = options.add_options();
-  for (const comparison::declared_name& name : comparison::typical_switches) {
-    add(declared_name_text(name), "a switch", cxxopts::value<bool>());
+  for (std::size_t index = 0; index < comparison::typical_switches.size(); ++index) {
+    add(declared_name_text(comparison::typical_switches[index]), "a switch",
+        cxxopts::value<bool>(settings.switches[index]));
   }
-  for (const comparison::declared_name& name : comparison::typical_numbers) {
-    add(declared_name_text(name), "a number", cxxopts::value<int>()->default_value("0"));
+  for (std::size_t index = 0; index < comparison::typical_numbers.size(); ++index) {
+    add(declared_name_text(comparison::typical_numbers[index]), "a number",
+        cxxopts::value<int>(settings.numbers[index]));
   }
-  for (const comparison::declared_name& name : comparison::typical_texts) {
-    add(declared_name_text(name), "a text", cxxopts::value<std::string>());
+  for (std::size_t index = 0; index < comparison::typical_texts.size(); ++index) {
+    add(declared_name_text(comparison::typical_texts[index]), "a text",
+        cxxopts::value<std::string>(settings.texts[index]));
   }
-  for (const comparison::declared_name& name : comparison::typical_lists) {
-    add(declared_name_text(name), "a list", cxxopts::value<string_list>());
+  for (std::size_t index = 0; index < comparison::typical_lists.size(); ++index) {
+    add(declared_name_text(comparison::typical_lists[index]), "a list",
+        cxxopts::value<string_list>(settings.lists[index]));
   }
   options.parse_positional({"input-file"});
 }
 
-// Copies every value of `result` into the program's variables; options
-// without a value and without a default are left alone.
-void read_typical(const cxxopts::ParseResult& result, comparison::typical_settings& settings) {
-  for (std::size_t index = 0; index < comparison::typical_switches.size(); ++index) {
-    settings.switches[index] = result[comparison::typical_switches[index].long_name].as<bool>();
-  }
-  for (std::size_t index = 0; index < comparison::typical_numbers.size(); ++index) {
-    settings.numbers[index] = result[comparison::typical_numbers[index].long_name].as<int>();
-  }
-  for (std::size_t index = 0; index < comparison::typical_texts.size(); ++index) {
-    const char* name = comparison::typical_texts[index].long_name;
-    if (result.count(name) != 0) settings.texts[index] = result[name].as<std::string>();
-  }
-  for (std::size_t index = 0; index < comparison::typical_lists.size(); ++index) {
-    const char* name = comparison::typical_lists[index].long_name;
-    if (result.count(name) != 0) settings.lists[index] = result[name].as<string_list>();
-  }
+void parse_typical(cxxopts::Options& options) {
+  const comparison::argument_vector& command_line = comparison::typical_command_line();
+  const cxxopts::ParseResult result = options.parse(command_line.argc(), command_line.argv());
+  benchmark::DoNotOptimize(result.arguments().data());
 }
 
-void declare_parse_read(comparison::typical_settings& settings) {
-  const comparison::argument_vector& command_line = comparison::typical_command_line();
+void declare_and_parse(comparison::typical_settings& settings) {
   cxxopts::Options options("program", "Options");
-  declare_typical(options);
-  read_typical(options.parse(command_line.argc(), command_line.argv()), settings);
+  declare_typical(options, settings);
+  parse_typical(options);
 }
 
 void typical_declare_parse(benchmark::State& state) {
   comparison::typical_settings checked;
-  declare_parse_read(checked);
+  declare_and_parse(checked);
   if (!comparison::is_typical_result(checked)) return state.SkipWithError("wrong values");
+  comparison::typical_settings settings;
   for (auto _ : state) {
-    comparison::typical_settings settings;
-    declare_parse_read(settings);
+    settings = comparison::typical_settings();
+    declare_and_parse(settings);
     benchmark::DoNotOptimize(settings.lists[4].data());
   }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
 }
 
 void typical_parse_store(benchmark::State& state) {
-  const comparison::argument_vector& command_line = comparison::typical_command_line();
+  comparison::typical_settings settings;
   cxxopts::Options options("program", "Options");
-  declare_typical(options);
-  comparison::typical_settings checked;
-  read_typical(options.parse(command_line.argc(), command_line.argv()), checked);
-  if (!comparison::is_typical_result(checked)) return state.SkipWithError("wrong values");
+  declare_typical(options, settings);
+  parse_typical(options);
+  if (!comparison::is_typical_result(settings)) return state.SkipWithError("wrong values");
   for (auto _ : state) {
-    const cxxopts::ParseResult result = options.parse(command_line.argc(), command_line.argv());
-    benchmark::DoNotOptimize(result.arguments().size());
+    settings = comparison::typical_settings();
+    parse_typical(options);
+    benchmark::DoNotOptimize(settings.lists[4].data());
   }
+  if (!comparison::is_typical_result(settings)) state.SkipWithError("wrong values");
+}
+
+void declare_file_list(cxxopts::Options& options, comparison::file_list_settings& settings) {
+  options.add_options()  //
+      ("v,verbose", "say more", cxxopts::value<bool>(settings.verbose))(
+          "files", "input files", cxxopts::value<string_list>(settings.files));
+  options.parse_positional({"files"});
+}
+
+void parse_file_list(cxxopts::Options& options, const comparison::argument_vector& command_line) {
+  const cxxopts::ParseResult result = options.parse(command_line.argc(), command_line.argv());
+  benchmark::DoNotOptimize(result.arguments().data());
+}
+
+void file_list_program(const comparison::argument_vector& command_line,
+                       comparison::file_list_settings& settings) {
+  cxxopts::Options options("program", "Files");
+  declare_file_list(options, settings);
+  parse_file_list(options, command_line);
 }
 
 void many_tokens(benchmark::State& state, long token_count) {
-  cxxopts::Options options("program", "Files");
-  options.add_options()("v,verbose", "say more")("files", "input files",
-                                                 cxxopts::value<string_list>());
-  options.parse_positional({"files"});
   const comparison::argument_vector command_line(
       comparison::file_list_tokens(static_cast<std::size_t>(token_count)));
-  for (auto _ : state) {
-    const cxxopts::ParseResult result = options.parse(command_line.argc(), command_line.argv());
-    if (result["files"].as<string_list>().size() != static_cast<std::size_t>(token_count)) {
-      return state.SkipWithError("wrong values");
-    }
+  comparison::file_list_settings settings;
+  cxxopts::Options options("program", "Files");
+  declare_file_list(options, settings);
+  parse_file_list(options, command_line);
+  if (!comparison::is_file_list_result(settings, command_line)) {
+    return state.SkipWithError("wrong values");
   }
+  for (auto _ : state) {
+    state.PauseTiming();  // the program's variables are not the library's work
+    settings = comparison::file_list_settings();
+    state.ResumeTiming();
+    parse_file_list(options, command_line);
+    benchmark::DoNotOptimize(settings.files.data());
+  }
+  if (!comparison::is_file_list_result(settings, command_line)) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() * token_count);
 }
 
 void many_options(benchmark::State& state, long declared_count) {
   const auto option_count = static_cast<std::size_t>(declared_count);
+  std::vector<string_list> lists(option_count);
   cxxopts::Options options("program", "Options");
   cxxopts::OptionAdder add = options.add_options();
   for (std::size_t index = 0; index < option_count; ++index) {
-    add(comparison::many_options_name(index), "a list", cxxopts::value<string_list>());
+    add(comparison::many_options_name(index), "a list", cxxopts::value<string_list>(lists[index]));
   }
   const comparison::argument_vector command_line(comparison::many_options_tokens(option_count));
-  std::size_t value_count = 0;
-  const cxxopts::ParseResult checked = options.parse(command_line.argc(), command_line.argv());
-  for (std::size_t index = 0; index < option_count; ++index) {
-    const std::string name = comparison::many_options_name(index);
-    if (checked.count(name) != 0) value_count += checked[name].as<string_list>().size();
-  }
-  if (value_count != comparison::many_options_token_count) {
-    return state.SkipWithError("wrong values");
-  }
-  for (auto _ : state) {
+  const std::vector<string_list> expected = comparison::many_options_result(option_count);
+  const auto parse = [&] {
     const cxxopts::ParseResult result = options.parse(command_line.argc(), command_line.argv());
-    benchmark::DoNotOptimize(result.arguments().size());
+    benchmark::DoNotOptimize(result.arguments().data());
+  };
+  parse();
+  if (lists != expected) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(lists);
+    state.ResumeTiming();
+    parse();
+    benchmark::DoNotOptimize(lists.data());
   }
+  if (lists != expected) state.SkipWithError("wrong values");
   state.SetItemsProcessed(state.iterations() *
                           static_cast<long>(comparison::many_options_token_count));
 }
@@ -139,14 +162,17 @@ void help_text(benchmark::State& state) {
   for (int index = 0; index < comparison::help_option_count; ++index) {
     add(comparison::help_option_name(index), comparison::help_paragraph, cxxopts::value<int>());
   }
+  if (!comparison::is_help_text(options.help())) return state.SkipWithError("wrong help text");
+  std::string text;
   for (auto _ : state) {
-    const std::string text = options.help();
-    benchmark::DoNotOptimize(text.size());
+    text = options.help();
+    benchmark::DoNotOptimize(text.data());
   }
+  if (!comparison::is_help_text(text)) state.SkipWithError("wrong help text");
 }
 
 const bool registered =
     comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, nullptr, help_text});
+                                many_options, nullptr, help_text, file_list_program});
 
 }  // namespace
