@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "text_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
 
 namespace zorvat::argvane::detail {
@@ -42,10 +43,6 @@ void drop_expired(watch_list& watchers) {
 }
 
 std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-bool is_wildcard(std::string_view long_name) {
-  return !long_name.empty() && long_name.back() == '*';
-}
 
 // Eight characters from `from` on as one number, the first in the highest
 // byte, zero-padded: numbers compare as the zero-padded texts do.
