@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line_rules.hpp"
+#include "declaration_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
@@ -41,12 +42,12 @@ void add_positional_record(record_list& records, std::string token) {
 }
 
 unsigned max_tokens_of(const option_description& option) {
-  const value_semantic* semantic = detail::semantic_pointer(option);
+  const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->max_tokens() : 0;
 }
 
 unsigned min_tokens_of(const option_description& option) {
-  const value_semantic* semantic = detail::semantic_pointer(option);
+  const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->min_tokens() : 0;
 }
 
