@@ -1,6 +1,5 @@
 // The readers behind the general validator: whole-token numbers read with
-// std::from_chars, other types through a classic-locale stream, and the
-// ASCII test for wide tokens.
+// std::from_chars, and other types through a classic-locale stream.
 #include <charconv>
 #include <locale>
 #include <sstream>
@@ -70,16 +69,6 @@ bool detail::read_with_stream(const std::string& token, void (*reader)(std::istr
   in >> std::noskipws;
   reader(in, target);
   return !in.fail() && in.peek() == std::istringstream::traits_type::eof();
-}
-
-bool detail::narrow_ascii(const std::wstring& token, std::string& narrow) {
-  narrow.clear();
-  narrow.reserve(token.size());
-  for (wchar_t character : token) {
-    if (character < 0 || character > 127) return false;
-    narrow.push_back(static_cast<char>(character));
-  }
-  return true;
 }
 
 }  // namespace zorvat::argvane

@@ -1,6 +1,6 @@
 // The value semantic core: the interface's destructor, the parameter name
-// `arg`, and the two character-width adapters, which convert tokens to the
-// form their semantic reads.
+// `arg`, and the narrow adapter, which converts UTF-8 tokens to the local
+// 8-bit encoding its semantics read.
 #include <string>
 #include <vector>
 
@@ -27,18 +27,6 @@ void value_semantic_codecvt_helper<char>::parse(any& value_store,
   for (const std::string& token : new_tokens)
     local_tokens.push_back(to_local_8_bit(from_utf8(token)));
   xparse(value_store, local_tokens);
-}
-
-value_semantic_codecvt_helper<wchar_t>::~value_semantic_codecvt_helper() = default;
-
-void value_semantic_codecvt_helper<wchar_t>::parse(any& value_store,
-                                                   const std::vector<std::string>& new_tokens,
-                                                   bool utf8) const {
-  std::vector<std::wstring> wide_tokens;
-  wide_tokens.reserve(new_tokens.size());
-  for (const std::string& token : new_tokens)
-    wide_tokens.push_back(utf8 ? from_utf8(token) : from_local_8_bit(token));
-  xparse(value_store, wide_tokens);
 }
 
 }  // namespace zorvat::argvane

@@ -2,8 +2,9 @@
 // occurrence of an option into a T. The int in the last position makes the
 // library's own overloads (and those a program writes for its types) win
 // over the general template further below, which takes a long there.
-// Defined in src/validators.cpp and, for the general validator's readers,
-// src/value_readers.cpp; the templates here.
+// Defined in src/validators.cpp (narrow), src/wide_validators.cpp (wide)
+// and, for the general validator's readers, src/value_readers.cpp; the
+// templates here.
 #pragma once
 
 #include <istream>
