@@ -21,27 +21,14 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "support/environment_guard.hpp"
 #include "zorvat/argvane.hpp"
-
-extern "C" char** environ;
 
 namespace po = zorvat::argvane;
 using argvane_fuzz::check;
 using argvane_fuzz::documented_outcome;
 
 namespace {
-
-// Points `environ` at `replacement` for its lifetime.
-class environment_swap {
- public:
-  explicit environment_swap(char** replacement) : saved(environ) { environ = replacement; }
-  ~environment_swap() { environ = saved; }
-  environment_swap(const environment_swap&) = delete;
-  environment_swap& operator=(const environment_swap&) = delete;
-
- private:
-  char** saved;
-};
 
 enum class mapper_kind { prefix_string, prefix_c_string, fixed_name, empty, throwing };
 
@@ -144,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   po::parsed_options parsed(&description);
   bool succeeded = false;
   {
-    const environment_swap swap(environment.data());
+    const argvane_test::scoped_environ swap(environment.data());
     const auto callables = kind == mapper_kind::empty ? argvane_fuzz::empty_callable::possible
                                                       : argvane_fuzz::empty_callable::impossible;
     succeeded = documented_outcome([&] { parsed = parse(description, kind, setting); }, callables);

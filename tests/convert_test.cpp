@@ -20,6 +20,8 @@
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsers.hpp"
 
+#include "support/expect_error.hpp"
+
 namespace {
 
 using wide_narrow_facet = std::codecvt<wchar_t, char, std::mbstate_t>;
@@ -41,14 +43,10 @@ class exact_bytes {
   std::unique_ptr<char[]> storage_;
 };
 
-void expect_conversion_failure(const std::function<void()>& convert) {
-  try {
-    convert();
-    ADD_FAILURE() << "no exception";
-  } catch (const std::logic_error& failure) {
-    EXPECT_EQ(typeid(failure), typeid(std::logic_error));
-    EXPECT_STREQ(failure.what(), "character conversion failed");
-  }
+template <class Conversion>
+void expect_conversion_failure(Conversion&& convert) {
+  argvane_test::expect_error<std::logic_error>(std::forward<Conversion>(convert),
+                                               "character conversion failed");
 }
 
 // Calls reach the facet only through the standard public members.

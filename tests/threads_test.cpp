@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "zorvat/argvane.hpp"
@@ -77,6 +78,7 @@ struct parse_outcome {
   bool verbose = false;
   std::vector<std::string> inputs;
   std::string colour;
+  const std::type_info* error_type = nullptr;  // null: nothing thrown
   std::string error_text;
 };
 
@@ -109,6 +111,7 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
       outcome.inputs = map["input"].as<std::vector<std::string>>();
       outcome.colour = map["colour"].as<std::string>();
     } catch (const error& failure) {
+      outcome.error_type = &typeid(failure);
       outcome.error_text = failure.what();
     }
   });
@@ -117,10 +120,12 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
     const parse_outcome& outcome = outcomes[index];
     const std::string number = std::to_string(index);
     if (index % 3 == 0) {
+      ASSERT_NE(outcome.error_type, nullptr);
+      EXPECT_EQ(*outcome.error_type, typeid(unknown_option));
       EXPECT_EQ(outcome.error_text, "unknown option no-such-option");
       continue;
     }
-    EXPECT_EQ(outcome.error_text, "");
+    EXPECT_EQ(outcome.error_type, nullptr) << outcome.error_text;
     EXPECT_EQ(outcome.level, static_cast<int>(index));
     EXPECT_EQ(outcome.verbose, index % 2 == 0);
     EXPECT_EQ(outcome.inputs, (std::vector<std::string>{"in" + number, "more" + number, "cfg"}));
@@ -143,7 +148,11 @@ TEST(threads_test, threads_convert_through_the_shared_utf8_facet) {
     try {
       (void)from_utf8("\xC3");
       ++mismatches[index];
-    } catch (const std::logic_error&) {
+    } catch (const std::logic_error& failure) {
+      if (typeid(failure) != typeid(std::logic_error) ||
+          std::string(failure.what()) != "character conversion failed") {
+        ++mismatches[index];
+      }
     }
   });
   for (std::size_t index = 0; index < thread_count; ++index) {
@@ -232,6 +241,7 @@ TEST(threads_test, threads_make_the_first_lookups_of_one_collection_together) {
         ++wrong;
       } catch (const ambiguous_option& failure) {
         wrong += failure.alternative_keys != std::vector<std::string>{"option-010", "option-011"};
+        wrong += std::string(failure.what()) != "ambiguous option option-01";
       }
     }
   });
