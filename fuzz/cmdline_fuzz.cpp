@@ -14,16 +14,23 @@
 //               bytes: name index, count (mod 6, minus 2; -1 is unlimited)
 //   the rest    the tokens, split at NUL bytes. For wcommand_line_parser each
 //               token is decoded from UTF-8 when it is valid UTF-8, else its
-//               bytes are widened; the engine then reads the UTF-8 form of
-//               those wide tokens (cut at a NUL character with argc/argv).
+//               bytes are widened, a 0xFE byte to 0x800000FE, a value above
+//               0x7FFFFFFF that has no UTF-8 form; the engine then reads the
+//               UTF-8 form of those wide tokens (cut at a NUL character with
+//               argc/argv).
 // A front must give the engine's records, or fail as the engine (or the
 // engine's style check) fails; the wide front adds the records' tokens
 // decoded from UTF-8, or fails with "character conversion failed" when one
-// of them is not UTF-8.
+// of them is not UTF-8, and a wide front given a token with a value above
+// 0x7FFFFFFF fails with "character conversion failed" as it is built,
+// before any setting or run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -286,10 +293,22 @@ outcome decoded_records(const std::vector<po::option>& records, std::vector<po::
   });
 }
 
-void check_wide_parser(const std::vector<std::wstring>& wide_tokens, const settings& given,
-                       const engine_result& engine) {
+// The outcome of a conversion that fails: the wide front's for a token
+// without a UTF-8 form.
+outcome conversion_failure() {
+  outcome failed;
+  failed.succeeded = false;
+  failed.type = typeid(std::logic_error).name();
+  failed.message = "character conversion failed";
+  return failed;
+}
+
+// `unencodable`: a wide token holds a value without a UTF-8 form, so the
+// front fails as it is built and the engine's result does not matter.
+void check_wide_parser(const std::vector<std::wstring>& wide_tokens, bool unencodable,
+                       const settings& given, const engine_result& engine) {
   std::vector<po::woption> expected_records;
-  outcome expected = expected_front_outcome(engine);
+  outcome expected = unencodable ? conversion_failure() : expected_front_outcome(engine);
   if (expected.succeeded) expected = decoded_records(engine.records, expected_records);
 
   std::vector<const wchar_t*> wide_argv{L"program"};
@@ -318,6 +337,26 @@ void check_wide_parser(const std::vector<std::wstring>& wide_tokens, const setti
 
 enum class front { none, command_line_parser, parse_command_line, wide_parser };
 
+bool has_utf8_form(wchar_t character) {
+  return static_cast<std::uint32_t>(character) <= 0x7FFFFFFF;
+}
+
+// The wide token for the wide front: decoded from UTF-8 when the bytes are
+// valid UTF-8, else each byte widened, 0xFE to 0x800000FE, which has no
+// UTF-8 form.
+std::wstring wide_token_of(const std::string& bytes) {
+  try {
+    return zorvat::from_utf8(bytes);
+  } catch (const std::logic_error&) {
+    std::wstring wide;
+    for (const char character : bytes) {
+      const auto byte = static_cast<unsigned char>(character);
+      wide.push_back(byte == 0xFE ? static_cast<wchar_t>(0x800000FEu) : static_cast<wchar_t>(byte));
+    }
+    return wide;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -336,11 +375,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const po::positional_options_description positional = make_positional(input);
   std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
   std::vector<std::wstring> wide_tokens;
+  bool unencodable = false;
   if (chosen_front == front::wide_parser) {
     for (std::string& token : tokens) {
-      std::wstring wide = argvane_fuzz::wide_text_of(token);
+      std::wstring wide = wide_token_of(token);
       if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
-      token = zorvat::to_utf8(wide);
+      // A token without a UTF-8 form stays as its bytes for the engine.
+      if (std::all_of(wide.begin(), wide.end(), has_utf8_form)) {
+        token = zorvat::to_utf8(wide);
+      } else {
+        unencodable = true;
+      }
       wide_tokens.push_back(std::move(wide));
     }
   }
@@ -406,7 +451,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_parse_command_line(tokens, argv, given);
       break;
     case front::wide_parser:
-      check_wide_parser(wide_tokens, given, result);
+      check_wide_parser(wide_tokens, unencodable, given, result);
       break;
     case front::none:
       break;

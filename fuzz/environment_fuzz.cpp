@@ -12,8 +12,8 @@
 //             the split
 // Properties: with the prefix mapper the records are exactly those a
 // reference mapping of the entries gives, in order; with the fixed name
-// there is one record per entry. An entry without '=' may be skipped or
-// taken whole as name and value.
+// there is one record per entry. An entry without '=' is no variable and
+// gives no record.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -49,14 +49,13 @@ void map_by_prefix(const std::string& prefix, const std::string& name, const std
 }
 
 std::vector<expected_record> expected_records(const std::vector<std::string>& entries,
-                                              mapper_kind kind, const std::string& setting,
-                                              bool keep_entries_without_equals) {
+                                              mapper_kind kind, const std::string& setting) {
   std::vector<expected_record> records;
   for (const std::string& entry : entries) {
     const std::size_t equals = entry.find('=');
-    if (equals == std::string::npos && !keep_entries_without_equals) continue;
-    const std::string name = equals == std::string::npos ? entry : entry.substr(0, equals);
-    const std::string value = equals == std::string::npos ? entry : entry.substr(equals + 1);
+    if (equals == std::string::npos) continue;
+    const std::string name = entry.substr(0, equals);
+    const std::string value = entry.substr(equals + 1);
     if (kind == mapper_kind::fixed_name) {
       if (!setting.empty()) records.push_back({setting, value});
     } else {
@@ -153,8 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (succeeded && kind != mapper_kind::empty && kind != mapper_kind::throwing) {
     const std::string effective =
         kind == mapper_kind::prefix_c_string ? argvane_fuzz::up_to_nul(setting) : setting;
-    check(same_records(parsed.records, expected_records(entries, kind, effective, false)) ||
-              same_records(parsed.records, expected_records(entries, kind, effective, true)),
+    check(same_records(parsed.records, expected_records(entries, kind, effective)),
           "records are the mapped entries, in order");
   }
   if (succeeded) {
