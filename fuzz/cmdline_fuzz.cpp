@@ -357,15 +357,79 @@ std::wstring wide_token_of(const std::string& bytes) {
   }
 }
 
+// The wide front's tokens, and the narrow tokens the engine reads for them:
+// their UTF-8 form, or, for a token without one, its bytes as they are
+// (`unencodable` is then set).
+std::vector<std::wstring> wide_tokens_for(std::vector<std::string>& tokens, bool from_argv,
+                                          bool& unencodable) {
+  std::vector<std::wstring> wide_tokens;
+  wide_tokens.reserve(tokens.size());
+  for (std::string& token : tokens) {
+    std::wstring wide = wide_token_of(token);
+    if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
+    if (std::all_of(wide.begin(), wide.end(), has_utf8_form)) {
+      token = zorvat::to_utf8(wide);
+    } else {
+      unencodable = true;
+    }
+    wide_tokens.push_back(std::move(wide));
+  }
+  return wide_tokens;
+}
+
+// Runs the engine with the settings, checking how it takes its tokens, what
+// a run consumes and gives, and that a second run finds nothing new; with
+// `store_records` the records are stored and notified as well.
+engine_result run_engine(const std::vector<std::string>& tokens,
+                         const std::vector<const char*>& argv, const settings& given,
+                         bool store_records) {
+  po::detail::cmdline engine =
+      given.from_argv ? po::detail::cmdline(static_cast<int>(argv.size() - 1), argv.data())
+                      : po::detail::cmdline(tokens);
+  if (given.from_argv) {
+    // A token with a NUL byte is cut there by the C string.
+    std::vector<std::string> expected;
+    expected.reserve(tokens.size());
+    for (const std::string& token : tokens) expected.push_back(argvane_fuzz::up_to_nul(token));
+    check(engine.remaining_arguments() == expected, "argv tokens are taken in order");
+  } else {
+    check(engine.remaining_arguments() == tokens, "token list is taken in order");
+  }
+  engine_result result;
+  result.style = observe([&] { engine.style(given.style); });
+  engine.set_options_description(*given.description);
+  if (given.positional != nullptr) engine.set_positional_options(*given.positional);
+  if (given.unregistered_allowed) engine.allow_unregistered();
+  if (given.use_hook) engine.set_additional_parser(fuzz_hook);
+  if (given.use_style_parser) engine.extra_style_parser(fuzz_style_parser);
+
+  const std::size_t token_count = engine.remaining_arguments().size();
+  result.run = observe([&] { result.records = engine.run(); });
+  std::vector<po::option> again;
+  if (!result.run.succeeded) {
+    check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
+    documented_outcome([&] { again = engine.run(); });
+    return result;
+  }
+  check(engine.remaining_arguments().empty(), "a successful run consumes every token");
+  check_records(result.records, given.unregistered_allowed, given.use_style_parser,
+                given.positional);
+  if (store_records) {
+    po::parsed_options parsed(given.description);
+    parsed.records = result.records;
+    store_and_notify(parsed, given.declared_mask);
+  }
+  check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
+        "a second run finds nothing left");
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   argvane_fuzz::byte_reader input(data, size);
   const unsigned flags = input.byte();
   const bool use_positional = (flags & 1u) != 0;
-  const bool unregistered_allowed = (flags & 2u) != 0;
-  const bool use_hook = (flags & 4u) != 0;
-  const bool use_style_parser = (flags & 8u) != 0;
   const bool from_argv = (flags & 16u) != 0;
   const auto chosen_front = static_cast<front>(flags >> 6 & 3u);
   const int style = (flags & 32u) != 0
@@ -374,74 +438,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto declared_mask = static_cast<unsigned>(input.bytes(2));
   const po::positional_options_description positional = make_positional(input);
   std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
-  std::vector<std::wstring> wide_tokens;
   bool unencodable = false;
-  if (chosen_front == front::wide_parser) {
-    for (std::string& token : tokens) {
-      std::wstring wide = wide_token_of(token);
-      if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
-      // A token without a UTF-8 form stays as its bytes for the engine.
-      if (std::all_of(wide.begin(), wide.end(), has_utf8_form)) {
-        token = zorvat::to_utf8(wide);
-      } else {
-        unencodable = true;
-      }
-      wide_tokens.push_back(std::move(wide));
-    }
-  }
+  const std::vector<std::wstring> wide_tokens =
+      chosen_front == front::wide_parser ? wide_tokens_for(tokens, from_argv, unencodable)
+                                         : std::vector<std::wstring>();
 
   po::options_description description("fuzz");
   for (std::size_t index = 0; index < std::size(declarations); ++index) {
     if ((declared_mask >> index & 1u) == 0) continue;
     description.add_options()(declarations[index].name, declarations[index].make_semantic());
   }
-  const settings given{&description, use_positional ? &positional : nullptr,
-                       style,        unregistered_allowed,
-                       use_hook,     use_style_parser,
-                       from_argv,    declared_mask};
+  const settings given{&description,
+                       use_positional ? &positional : nullptr,
+                       style,
+                       (flags & 2u) != 0,
+                       (flags & 4u) != 0,
+                       (flags & 8u) != 0,
+                       from_argv,
+                       declared_mask};
 
   std::vector<const char*> argv{"program"};
   for (const std::string& token : tokens) argv.push_back(token.c_str());
   argv.push_back(nullptr);
-  po::detail::cmdline engine =
-      from_argv ? po::detail::cmdline(static_cast<int>(argv.size() - 1), argv.data())
-                : po::detail::cmdline(tokens);
-  if (from_argv) {
-    // A token with a NUL byte is cut there by the C string.
-    std::vector<std::string> expected;
-    for (const std::string& token : tokens) expected.push_back(argvane_fuzz::up_to_nul(token));
-    check(engine.remaining_arguments() == expected, "argv tokens are taken in order");
-  } else {
-    check(engine.remaining_arguments() == tokens, "token list is taken in order");
-  }
-  engine_result result;
-  result.style = observe([&] { engine.style(style); });
-  engine.set_options_description(description);
-  if (use_positional) engine.set_positional_options(positional);
-  if (unregistered_allowed) engine.allow_unregistered();
-  if (use_hook) engine.set_additional_parser(fuzz_hook);
-  if (use_style_parser) engine.extra_style_parser(fuzz_style_parser);
-
-  const std::size_t token_count = engine.remaining_arguments().size();
-  result.run = observe([&] { result.records = engine.run(); });
-  if (result.run.succeeded) {
-    check(engine.remaining_arguments().empty(), "a successful run consumes every token");
-    check_records(result.records, unregistered_allowed, use_style_parser,
-                  use_positional ? &positional : nullptr);
-    // A front stores its own result, which holds these records.
-    if (chosen_front == front::none || chosen_front == front::parse_command_line) {
-      po::parsed_options parsed(&description);
-      parsed.records = result.records;
-      store_and_notify(parsed, declared_mask);
-    }
-    std::vector<po::option> again;
-    check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
-          "a second run finds nothing left");
-  } else {
-    check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
-    std::vector<po::option> again;
-    documented_outcome([&] { again = engine.run(); });
-  }
+  // A front stores its own result, which holds the engine's records.
+  const bool engine_stores =
+      chosen_front == front::none || chosen_front == front::parse_command_line;
+  const engine_result result = run_engine(tokens, argv, given, engine_stores);
 
   switch (chosen_front) {
     case front::command_line_parser:

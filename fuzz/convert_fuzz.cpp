@@ -268,7 +268,7 @@ void check_local_encoding(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   argvane_fuzz::byte_reader input(data, size);
-  const std::size_t room = static_cast<std::size_t>(input.small(1, 8));
+  const auto room = static_cast<std::size_t>(input.small(1, 8));
   const unsigned max_byte = input.byte();
   const std::size_t max = max_byte == 255 ? std::numeric_limits<std::size_t>::max() : max_byte;
   const std::string bytes = input.rest();

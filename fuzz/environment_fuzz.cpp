@@ -113,12 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto kind = static_cast<mapper_kind>((choice & 0x7Fu) % 5);
   const std::string setting = input.text();
   std::vector<std::string> entries;
-  if ((choice & 0x80u) != 0) entries.push_back("NO_EQUALS_SIGN");
+  if ((choice & 0x80u) != 0) entries.emplace_back("NO_EQUALS_SIGN");
   while (!input.at_end() && entries.size() < 32) {
     const std::string name = input.text();
     entries.push_back(name + "=" + input.text());
   }
   std::vector<char*> environment;
+  environment.reserve(entries.size() + 1);
   for (std::string& entry : entries) environment.push_back(entry.data());
   environment.push_back(nullptr);
 

@@ -27,6 +27,7 @@
 // it recomposes the text. Wide values are exactly what the wide validators
 // make of the decoded tokens: the string without one pair of enclosing
 // quotes, a whole decimal int in range, a boolean word.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -95,7 +96,7 @@ void check_error_texts(const std::string& message, const std::string& name) {
 // its text composed with that name, and recomposed when renamed.
 void check_store_failure(const po::validation_error& failure,
                          const std::set<std::string>& stored_keys) {
-  const std::string name = failure.option_name();
+  const std::string& name = failure.option_name();
   check(stored_keys.count(name) == 1, "store names a validation_error for a key it stored");
   const std::string text = failure.what();
   const std::string prefix = "in option '" + name + "': ";
@@ -287,10 +288,8 @@ bool is_wide(key_kind kind) {
 enum class form { narrow, narrow_utf8, wide };
 
 bool is_ascii(const std::string& text) {
-  for (char character : text) {
-    if (static_cast<unsigned char>(character) >= 0x80) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(),
+                     [](char character) { return static_cast<unsigned char>(character) < 0x80; });
 }
 
 // The wide tokens a wide semantic receives, when the harness can tell:
@@ -500,10 +499,7 @@ std::set<std::string> defaulted_keys(const po::variables_map& map) {
 
 // Whether `inner` is a subset of `outer`.
 bool within(const std::set<std::string>& inner, const std::set<std::string>& outer) {
-  for (const std::string& key : inner) {
-    if (outer.count(key) == 0) return false;
-  }
-  return true;
+  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ option_description::option_description(const option_description& other)
       description_text(other.description_text),
       value_semantic_ptr(other.value_semantic_ptr) {}
 
+// Assigning an option to itself changes nothing, so it tells no index.
 option_description& option_description::operator=(const option_description& other) {
+  if (this == &other) return *this;
   short_form = other.short_form;
   long_form = other.long_form;
   description_text = other.description_text;

@@ -248,7 +248,7 @@ void store_call::prepare_final_names() {
 // Taking the defaults back erases entries, which cannot throw.
 void store_call::apply_defaults() {
   const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
-  std::sort(stored_options.begin(), stored_options.end(), std::less<const option_description*>());
+  std::sort(stored_options.begin(), stored_options.end(), std::less<>());
   defaulted_entries.reserve(declared_options.size());
   try {
     for (const shared_ptr<option_description>& declared : declared_options) {
@@ -261,8 +261,7 @@ void store_call::apply_defaults() {
 }
 
 bool store_call::stored_here(const option_description& declared) const {
-  return std::binary_search(stored_options.begin(), stored_options.end(), &declared,
-                            std::less<const option_description*>());
+  return std::binary_search(stored_options.begin(), stored_options.end(), &declared, std::less<>());
 }
 
 // A wildcard has no name of its own to hold a default; an option whose key

@@ -1,6 +1,7 @@
 // The variables map: lookups by name along a chain of maps, and the
 // removing members, which also forget the names that store() fixed.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "final_name_list.hpp"

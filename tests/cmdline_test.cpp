@@ -88,6 +88,7 @@ std::string describe(const basic_option<char>& record) {
 
 std::vector<std::string> describe(const std::vector<basic_option<char>>& records) {
   std::vector<std::string> texts;
+  texts.reserve(records.size());
   for (const basic_option<char>& record : records) texts.push_back(describe(record));
   return texts;
 }

@@ -209,10 +209,10 @@ TEST(config_file_test, declarations_are_checked_before_any_line_is_read) {
 TEST(config_file_test, add_option_rejects_prefixes_in_either_order) {
   const std::vector<std::pair<std::string, std::string>> conflicts = {
       {"plugin.*", "p*"}, {"p*", "plugin.*"}, {"a*", "a*"}, {"ab*", "a*"}, {"a*", "ab*"}};
-  for (const auto& [first, second] : conflicts) {
-    SCOPED_TRACE(first + " then " + second);
-    detail::common_config_file_iterator reader({first});
-    expect_error<error>([&] { reader.add_option(second.c_str()); }, "bad prefixes");
+  for (const auto& conflict : conflicts) {
+    SCOPED_TRACE(testing::Message() << conflict.first << " then " << conflict.second);
+    detail::common_config_file_iterator reader({conflict.first});
+    expect_error<error>([&] { reader.add_option(conflict.second.c_str()); }, "bad prefixes");
   }
   detail::common_config_file_iterator reader({"a*"});
   EXPECT_NO_THROW(reader.add_option("b*"));

@@ -106,8 +106,8 @@ TEST(environment_test, custom_mapper_sees_every_name_and_decides) {
   };
   std::vector<std::string> expected_tokens;
   for (const std::string& name : environment_names()) {
-    if (name == own_first) expected_tokens.push_back("1");
-    if (name == own_second) expected_tokens.push_back("2");
+    if (name == own_first) expected_tokens.emplace_back("1");
+    if (name == own_second) expected_tokens.emplace_back("2");
   }
   record_list expected;
   for (const std::string& token : expected_tokens) {

@@ -72,7 +72,7 @@ std::string scanned(const options_description& declared, const std::string& name
 
 // lookup() with the found option's first place in the list.
 std::string indexed(const options_description& declared, const std::string& name, bool prefix) {
-  const std::string key = lookup(declared, name, prefix);
+  std::string key = lookup(declared, name, prefix);
   const option_description* found = nullptr;
   try {
     found = declared.find_nothrow(name, prefix);

@@ -22,6 +22,7 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 
 std::vector<std::wstring> widen(const std::vector<std::string>& tokens) {
   std::vector<std::wstring> wide;
+  wide.reserve(tokens.size());
   for (const std::string& token : tokens) wide.push_back(widen(token));
   return wide;
 }

@@ -260,8 +260,8 @@ TEST_F(variables_map_test, clear_and_erase_forget_the_names_they_remove) {
   };
   const auto value_text = [](const variables_map& values, const std::string& name) {
     const any& held = values[name].holder();
-    if (const std::string* text = std::any_cast<std::string>(&held)) return *text;
-    const token_list* tokens = std::any_cast<token_list>(&held);
+    if (const auto* text = std::any_cast<std::string>(&held)) return *text;
+    const auto* tokens = std::any_cast<token_list>(&held);
     return tokens != nullptr ? tokens->front() : std::string("(no value)");
   };
   for (const removal_case& row : cases) {

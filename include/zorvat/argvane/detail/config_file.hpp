@@ -35,7 +35,7 @@ class eof_iterator {
   const Value* operator->() const { return &current_value; }
 
   Derived& operator++() {
-    Derived& self = static_cast<Derived&>(*this);
+    auto& self = static_cast<Derived&>(*this);
     self.get();
     return self;
   }
