@@ -3,7 +3,8 @@
 // parser in src/wcommand_line_parser.cpp), configuration streams and files
 // (parse_config_file, src/config_file_parser.cpp) and the process
 // environment (parse_environment, src/environment_parser.cpp). Each returns
-// a parse result for store().
+// a parse result for store(). The style bits and the hook types the
+// command-line parsers take come with it (command_line_style.hpp).
 #pragma once
 
 #include <iosfwd>
