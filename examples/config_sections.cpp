@@ -53,15 +53,17 @@ void validate(argvane::any& value_store, const std::vector<std::string>& new_tok
   argvane::validators::check_first_occurrence(value_store);
   const std::string& token = argvane::validators::get_single_string(new_tokens);
   std::size_t digits = 0;
-  while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits]))) ++digits;
+  while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits])) != 0) {
+    ++digits;
+  }
   const std::string suffix = token.substr(digits);
   unsigned long long unit = 1;
   if (suffix == "K") {
     unit = 1024;
   } else if (suffix == "M") {
-    unit = 1024 * 1024;
+    unit = 1024ULL * 1024;
   } else if (suffix == "G") {
-    unit = 1024 * 1024 * 1024;
+    unit = 1024ULL * 1024 * 1024;
   } else if (!suffix.empty()) {
     throw argvane::invalid_option_value(token);
   }

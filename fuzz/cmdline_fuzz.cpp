@@ -14,16 +14,23 @@
 //               bytes: name index, count (mod 6, minus 2; -1 is unlimited)
 //   the rest    the tokens, split at NUL bytes. For wcommand_line_parser each
 //               token is decoded from UTF-8 when it is valid UTF-8, else its
-//               bytes are widened; the engine then reads the UTF-8 form of
-//               those wide tokens (cut at a NUL character with argc/argv).
+//               bytes are widened, a 0xFE byte to 0x800000FE, a value above
+//               0x7FFFFFFF that has no UTF-8 form; the engine then reads the
+//               UTF-8 form of those wide tokens (cut at a NUL character with
+//               argc/argv).
 // A front must give the engine's records, or fail as the engine (or the
 // engine's style check) fails; the wide front adds the records' tokens
 // decoded from UTF-8, or fails with "character conversion failed" when one
-// of them is not UTF-8.
+// of them is not UTF-8, and a wide front given a token with a value above
+// 0x7FFFFFFF fails with "character conversion failed" as it is built,
+// before any setting or run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -286,10 +293,22 @@ outcome decoded_records(const std::vector<po::option>& records, std::vector<po::
   });
 }
 
-void check_wide_parser(const std::vector<std::wstring>& wide_tokens, const settings& given,
-                       const engine_result& engine) {
+// The outcome of a conversion that fails: the wide front's for a token
+// without a UTF-8 form.
+outcome conversion_failure() {
+  outcome failed;
+  failed.succeeded = false;
+  failed.type = typeid(std::logic_error).name();
+  failed.message = "character conversion failed";
+  return failed;
+}
+
+// `unencodable`: a wide token holds a value without a UTF-8 form, so the
+// front fails as it is built and the engine's result does not matter.
+void check_wide_parser(const std::vector<std::wstring>& wide_tokens, bool unencodable,
+                       const settings& given, const engine_result& engine) {
   std::vector<po::woption> expected_records;
-  outcome expected = expected_front_outcome(engine);
+  outcome expected = unencodable ? conversion_failure() : expected_front_outcome(engine);
   if (expected.succeeded) expected = decoded_records(engine.records, expected_records);
 
   std::vector<const wchar_t*> wide_argv{L"program"};
@@ -318,15 +337,99 @@ void check_wide_parser(const std::vector<std::wstring>& wide_tokens, const setti
 
 enum class front { none, command_line_parser, parse_command_line, wide_parser };
 
+bool has_utf8_form(wchar_t character) {
+  return static_cast<std::uint32_t>(character) <= 0x7FFFFFFF;
+}
+
+// The wide token for the wide front: decoded from UTF-8 when the bytes are
+// valid UTF-8, else each byte widened, 0xFE to 0x800000FE, which has no
+// UTF-8 form.
+std::wstring wide_token_of(const std::string& bytes) {
+  try {
+    return zorvat::from_utf8(bytes);
+  } catch (const std::logic_error&) {
+    std::wstring wide;
+    for (const char character : bytes) {
+      const auto byte = static_cast<unsigned char>(character);
+      wide.push_back(byte == 0xFE ? static_cast<wchar_t>(0x800000FEu) : static_cast<wchar_t>(byte));
+    }
+    return wide;
+  }
+}
+
+// The wide front's tokens, and the narrow tokens the engine reads for them:
+// their UTF-8 form, or, for a token without one, its bytes as they are
+// (`unencodable` is then set).
+std::vector<std::wstring> wide_tokens_for(std::vector<std::string>& tokens, bool from_argv,
+                                          bool& unencodable) {
+  std::vector<std::wstring> wide_tokens;
+  wide_tokens.reserve(tokens.size());
+  for (std::string& token : tokens) {
+    std::wstring wide = wide_token_of(token);
+    if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
+    if (std::all_of(wide.begin(), wide.end(), has_utf8_form)) {
+      token = zorvat::to_utf8(wide);
+    } else {
+      unencodable = true;
+    }
+    wide_tokens.push_back(std::move(wide));
+  }
+  return wide_tokens;
+}
+
+// Runs the engine with the settings, checking how it takes its tokens, what
+// a run consumes and gives, and that a second run finds nothing new; with
+// `store_records` the records are stored and notified as well.
+engine_result run_engine(const std::vector<std::string>& tokens,
+                         const std::vector<const char*>& argv, const settings& given,
+                         bool store_records) {
+  po::detail::cmdline engine =
+      given.from_argv ? po::detail::cmdline(static_cast<int>(argv.size() - 1), argv.data())
+                      : po::detail::cmdline(tokens);
+  if (given.from_argv) {
+    // A token with a NUL byte is cut there by the C string.
+    std::vector<std::string> expected;
+    expected.reserve(tokens.size());
+    for (const std::string& token : tokens) expected.push_back(argvane_fuzz::up_to_nul(token));
+    check(engine.remaining_arguments() == expected, "argv tokens are taken in order");
+  } else {
+    check(engine.remaining_arguments() == tokens, "token list is taken in order");
+  }
+  engine_result result;
+  result.style = observe([&] { engine.style(given.style); });
+  engine.set_options_description(*given.description);
+  if (given.positional != nullptr) engine.set_positional_options(*given.positional);
+  if (given.unregistered_allowed) engine.allow_unregistered();
+  if (given.use_hook) engine.set_additional_parser(fuzz_hook);
+  if (given.use_style_parser) engine.extra_style_parser(fuzz_style_parser);
+
+  const std::size_t token_count = engine.remaining_arguments().size();
+  result.run = observe([&] { result.records = engine.run(); });
+  std::vector<po::option> again;
+  if (!result.run.succeeded) {
+    check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
+    documented_outcome([&] { again = engine.run(); });
+    return result;
+  }
+  check(engine.remaining_arguments().empty(), "a successful run consumes every token");
+  check_records(result.records, given.unregistered_allowed, given.use_style_parser,
+                given.positional);
+  if (store_records) {
+    po::parsed_options parsed(given.description);
+    parsed.records = result.records;
+    store_and_notify(parsed, given.declared_mask);
+  }
+  check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
+        "a second run finds nothing left");
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   argvane_fuzz::byte_reader input(data, size);
   const unsigned flags = input.byte();
   const bool use_positional = (flags & 1u) != 0;
-  const bool unregistered_allowed = (flags & 2u) != 0;
-  const bool use_hook = (flags & 4u) != 0;
-  const bool use_style_parser = (flags & 8u) != 0;
   const bool from_argv = (flags & 16u) != 0;
   const auto chosen_front = static_cast<front>(flags >> 6 & 3u);
   const int style = (flags & 32u) != 0
@@ -335,68 +438,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto declared_mask = static_cast<unsigned>(input.bytes(2));
   const po::positional_options_description positional = make_positional(input);
   std::vector<std::string> tokens = argvane_fuzz::split_at_nul(input.rest());
-  std::vector<std::wstring> wide_tokens;
-  if (chosen_front == front::wide_parser) {
-    for (std::string& token : tokens) {
-      std::wstring wide = argvane_fuzz::wide_text_of(token);
-      if (from_argv) wide = argvane_fuzz::up_to_nul(wide);
-      token = zorvat::to_utf8(wide);
-      wide_tokens.push_back(std::move(wide));
-    }
-  }
+  bool unencodable = false;
+  const std::vector<std::wstring> wide_tokens =
+      chosen_front == front::wide_parser ? wide_tokens_for(tokens, from_argv, unencodable)
+                                         : std::vector<std::wstring>();
 
   po::options_description description("fuzz");
   for (std::size_t index = 0; index < std::size(declarations); ++index) {
     if ((declared_mask >> index & 1u) == 0) continue;
     description.add_options()(declarations[index].name, declarations[index].make_semantic());
   }
-  const settings given{&description, use_positional ? &positional : nullptr,
-                       style,        unregistered_allowed,
-                       use_hook,     use_style_parser,
-                       from_argv,    declared_mask};
+  const settings given{&description,
+                       use_positional ? &positional : nullptr,
+                       style,
+                       (flags & 2u) != 0,
+                       (flags & 4u) != 0,
+                       (flags & 8u) != 0,
+                       from_argv,
+                       declared_mask};
 
   std::vector<const char*> argv{"program"};
   for (const std::string& token : tokens) argv.push_back(token.c_str());
   argv.push_back(nullptr);
-  po::detail::cmdline engine =
-      from_argv ? po::detail::cmdline(static_cast<int>(argv.size() - 1), argv.data())
-                : po::detail::cmdline(tokens);
-  if (from_argv) {
-    // A token with a NUL byte is cut there by the C string.
-    std::vector<std::string> expected;
-    for (const std::string& token : tokens) expected.push_back(argvane_fuzz::up_to_nul(token));
-    check(engine.remaining_arguments() == expected, "argv tokens are taken in order");
-  } else {
-    check(engine.remaining_arguments() == tokens, "token list is taken in order");
-  }
-  engine_result result;
-  result.style = observe([&] { engine.style(style); });
-  engine.set_options_description(description);
-  if (use_positional) engine.set_positional_options(positional);
-  if (unregistered_allowed) engine.allow_unregistered();
-  if (use_hook) engine.set_additional_parser(fuzz_hook);
-  if (use_style_parser) engine.extra_style_parser(fuzz_style_parser);
-
-  const std::size_t token_count = engine.remaining_arguments().size();
-  result.run = observe([&] { result.records = engine.run(); });
-  if (result.run.succeeded) {
-    check(engine.remaining_arguments().empty(), "a successful run consumes every token");
-    check_records(result.records, unregistered_allowed, use_style_parser,
-                  use_positional ? &positional : nullptr);
-    // A front stores its own result, which holds these records.
-    if (chosen_front == front::none || chosen_front == front::parse_command_line) {
-      po::parsed_options parsed(&description);
-      parsed.records = result.records;
-      store_and_notify(parsed, declared_mask);
-    }
-    std::vector<po::option> again;
-    check(documented_outcome([&] { again = engine.run(); }) && again.empty(),
-          "a second run finds nothing left");
-  } else {
-    check(engine.remaining_arguments().size() <= token_count, "a failed run adds no tokens");
-    std::vector<po::option> again;
-    documented_outcome([&] { again = engine.run(); });
-  }
+  // A front stores its own result, which holds the engine's records.
+  const bool engine_stores =
+      chosen_front == front::none || chosen_front == front::parse_command_line;
+  const engine_result result = run_engine(tokens, argv, given, engine_stores);
 
   switch (chosen_front) {
     case front::command_line_parser:
@@ -406,7 +473,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_parse_command_line(tokens, argv, given);
       break;
     case front::wide_parser:
-      check_wide_parser(wide_tokens, given, result);
+      check_wide_parser(wide_tokens, unencodable, given, result);
       break;
     case front::none:
       break;

@@ -7,14 +7,15 @@
 //   byte 1    `max` for length (0 to 255; 255 stands for "no limit")
 //   the rest  the bytes to decode; the same bytes, four at a time
 //             (little-endian), give the wide characters to encode
-// Properties: from_utf8 agrees with a reference decoder; in and out driven
-// pass by pass agree with from_utf8 and to_utf8; out and to_utf8 fail only at
-// a character beyond 0x7FFFFFFF (which has no UTF-8 form);
+// Properties: from_utf8 agrees with a reference decoder, which rejects every
+// non-shortest (overlong) form; in driven pass by pass fails exactly where
+// from_utf8 fails and otherwise decodes as it does; to_utf8 fails exactly
+// when a character lies beyond 0x7FFFFFFF (which has no UTF-8 form), and out
+// driven pass by pass fails exactly at the first such character, having
+// written what to_utf8 writes for the characters before it;
 // from_utf8(to_utf8(w)) == w for every w whose characters lie in
-// 0..0x7FFFFFFF; length counts whole characters and never past the input.
-// Non-shortest (overlong) forms are not valid UTF-8: the decoder may reject
-// them, or decode them to their value, as it did before it checked them.
-// Likewise a character beyond 0x7FFFFFFF may be rejected or encoded.
+// 0..0x7FFFFFFF; length counts whole characters up to max, never past the
+// input, and stops before an overlong form.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -58,57 +59,56 @@ std::uint32_t shortest_form_minimum(unsigned length) {
   return minimum[length];
 }
 
-struct reference_decoding {
-  std::optional<std::wstring> text;  // nothing: the bytes are not decodable
-  bool overlong = false;             // some character is in a non-shortest form
-};
+// The value the `length` bytes at `bytes[index]` carry: the payload bits of
+// the lead byte, then six bits of each byte after it (their top two bits are
+// not looked at).
+std::uint32_t carried_value(const std::string& bytes, std::size_t index, unsigned length) {
+  const unsigned lead_payload_bits = length == 1 ? 7 : 7 - length;
+  std::uint32_t value =
+      static_cast<unsigned char>(bytes[index]) & ((std::uint32_t{1} << lead_payload_bits) - 1);
+  for (unsigned offset = 1; offset < length; ++offset) {
+    value = value << 6 | (static_cast<unsigned char>(bytes[index + offset]) & 0x3Fu);
+  }
+  return value;
+}
 
-// An independent decoder of the accepted forms: every sequence the lead
-// byte allows, surrogate values and values up to 0x7FFFFFFF included, with
-// the overlong ones marked.
-reference_decoding reference_decode(const std::string& bytes) {
-  reference_decoding decoding;
+// An independent decoder of the accepted forms: every shortest sequence the
+// lead byte allows, surrogate values and values up to 0x7FFFFFFF included.
+// Nothing for bytes that are not decodable, overlong forms included.
+std::optional<std::wstring> reference_decode(const std::string& bytes) {
   std::wstring result;
   for (std::size_t index = 0; index < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[index]);
     const unsigned length = reference_sequence_length(lead);
-    if (length == 0 || bytes.size() - index < length) return decoding;
-    const unsigned lead_payload_bits = length == 1 ? 7 : 7 - length;
-    std::uint32_t value = lead & ((1u << lead_payload_bits) - 1);
+    if (length == 0 || bytes.size() - index < length) return std::nullopt;
     for (unsigned offset = 1; offset < length; ++offset) {
       const auto continuation = static_cast<unsigned char>(bytes[index + offset]);
-      if ((continuation & 0xC0) != 0x80) return decoding;
-      value = value << 6 | (continuation & 0x3Fu);
+      if ((continuation & 0xC0) != 0x80) return std::nullopt;
     }
-    decoding.overlong = decoding.overlong || value < shortest_form_minimum(length);
+    const std::uint32_t value = carried_value(bytes, index, length);
+    if (value < shortest_form_minimum(length)) return std::nullopt;
     result.push_back(static_cast<wchar_t>(value));
     index += length;
   }
-  decoding.text = result;
-  return decoding;
+  return result;
 }
 
-// Lead bytes whose sequences can be in a non-shortest form, whatever follows.
-bool may_start_overlong(unsigned char lead) {
-  return lead == 0xC0 || lead == 0xC1 || lead == 0xE0 || lead == 0xF0 || lead == 0xF8 ||
-         lead == 0xFC;
-}
-
-// What length may return: the end of the whole characters up to `max` (the
-// last element), or the start of one that may be overlong, where a length
-// that rejects non-shortest forms stops.
-std::vector<std::size_t> reference_lengths(const std::string& bytes, std::size_t max) {
-  std::vector<std::size_t> allowed;
+// What length returns: the end of the whole sequences up to `max`, each as
+// long as its lead byte announces (six bytes for one that cannot start a
+// character), stopping before one that reaches past the input and before one
+// whose lead byte can start a character and whose value is in a
+// non-shortest form.
+std::size_t reference_length(const std::string& bytes, std::size_t max) {
   std::size_t walk = 0;
   for (std::size_t counted = 0; counted < max && walk < bytes.size(); ++counted) {
     const auto lead = static_cast<unsigned char>(bytes[walk]);
     const std::size_t step = facet_type::get_octet_count(lead);
     if (step > bytes.size() - walk) break;
-    if (may_start_overlong(lead)) allowed.push_back(walk);
+    const unsigned length = reference_sequence_length(lead);
+    if (length != 0 && carried_value(bytes, walk, length) < shortest_form_minimum(length)) break;
     walk += step;
   }
-  allowed.push_back(walk);
-  return allowed;
+  return walk;
 }
 
 template <class Character>
@@ -152,8 +152,9 @@ bool has_utf8_form(wchar_t character) {
 
 struct encoding_passes {
   std::string encoded;
-  bool failed = false;   // out reported an error
-  bool stopped = false;  // a character did not fit into the buffer
+  bool failed = false;       // out reported an error
+  bool stopped = false;      // a character did not fit into the buffer
+  std::size_t position = 0;  // where it failed or stopped: the character's index
 };
 
 encoding_passes encode_in_passes(const std::wstring& text, std::size_t room) {
@@ -174,14 +175,15 @@ encoding_passes encode_in_passes(const std::wstring& text, std::size_t room) {
     check(result != std::codecvt_base::ok || from_next == from_end, "out: ok only at the end");
     passes.encoded.append(output.get(), to_next);
     if (result == std::codecvt_base::error) {
-      check(from_next != from_end && !has_utf8_form(*from_next),
-            "out fails only at a character without a UTF-8 form");
+      check(from_next != from_end, "out fails at a character");
       passes.failed = true;
+      passes.position = static_cast<std::size_t>(from_next - input.get());
       return passes;
     }
     // A character longer than the buffer never fits; give up on it.
     if (from_next == from) {
       passes.stopped = true;
+      passes.position = static_cast<std::size_t>(from - input.get());
       return passes;
     }
     from = from_next;
@@ -205,13 +207,8 @@ std::wstring wide_characters(const std::string& bytes, std::uint32_t mask) {
 void check_decoding(const std::string& bytes, std::size_t room) {
   std::optional<std::wstring> decoded;
   documented_outcome([&] { decoded = zorvat::from_utf8(bytes); });
-  const reference_decoding reference = reference_decode(bytes);
-  if (reference.overlong) {
-    check(!decoded || decoded == reference.text,
-          "from_utf8 rejects a non-shortest form or decodes its value");
-  } else {
-    check(decoded == reference.text, "from_utf8 agrees with the reference decoder");
-  }
+  check(decoded == reference_decode(bytes),
+        "from_utf8 agrees with the reference decoder, overlong forms rejected");
   const std::optional<std::wstring> in_passes = decode_in_passes(bytes, room);
   check(in_passes.has_value() == decoded.has_value(), "in fails exactly where from_utf8 fails");
   if (decoded) {
@@ -224,18 +221,23 @@ void check_encoding(const std::string& bytes, std::size_t room) {
   const std::wstring any_values = wide_characters(bytes, 0xFFFFFFFFu);
   std::optional<std::string> encoded;
   documented_outcome([&] { encoded = zorvat::to_utf8(any_values); });
-  const bool every_form_exists = std::all_of(any_values.begin(), any_values.end(), has_utf8_form);
-  check(encoded || !every_form_exists, "to_utf8 fails only for a character without a UTF-8 form");
+  const std::size_t first_formless = static_cast<std::size_t>(
+      std::find_if_not(any_values.begin(), any_values.end(), has_utf8_form) - any_values.begin());
+  const bool every_form_exists = first_formless == any_values.size();
+  check(encoded.has_value() == every_form_exists,
+        "to_utf8 fails exactly when a character has no UTF-8 form");
   const encoding_passes passes = encode_in_passes(any_values, room);
-  if (encoded) {
-    check(!passes.failed, "out fails only where to_utf8 fails");
-    check(encoded->compare(0, passes.encoded.size(), passes.encoded) == 0,
-          "out, pass by pass, as to_utf8");
-    if (!passes.stopped)
-      check(passes.encoded == *encoded, "out encodes all when every character fits");
+  if (passes.failed) {
+    check(passes.position == first_formless,
+          "out fails exactly at the first character without a UTF-8 form");
+  } else if (passes.stopped) {
+    check(passes.position < first_formless, "out stops only at a character that has a form");
   } else {
-    check(passes.failed || passes.stopped, "out fails where to_utf8 fails");
+    check(every_form_exists, "out fails where to_utf8 fails");
   }
+  const std::size_t passed = passes.failed || passes.stopped ? passes.position : any_values.size();
+  check(passes.encoded == zorvat::to_utf8(any_values.substr(0, passed)),
+        "out, pass by pass, writes what to_utf8 writes for the characters it passed");
 
   const std::wstring valid = wide_characters(bytes, 0x7FFFFFFFu);
   std::size_t expected_size = 0;
@@ -251,10 +253,8 @@ void check_length(const std::string& bytes, std::size_t max) {
   const int counted = facet.length(state, input.get(), input.get() + bytes.size(), max);
   check(counted >= 0 && static_cast<std::size_t>(counted) <= bytes.size(),
         "length never counts past the input");
-  const std::vector<std::size_t> allowed = reference_lengths(bytes, max);
-  check(
-      std::find(allowed.begin(), allowed.end(), static_cast<std::size_t>(counted)) != allowed.end(),
-      "length counts whole characters up to max");
+  check(static_cast<std::size_t>(counted) == reference_length(bytes, max),
+        "length counts whole characters up to max and stops before an overlong form");
 }
 
 void check_local_encoding(const std::string& bytes) {
@@ -268,7 +268,7 @@ void check_local_encoding(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   argvane_fuzz::byte_reader input(data, size);
-  const std::size_t room = static_cast<std::size_t>(input.small(1, 8));
+  const auto room = static_cast<std::size_t>(input.small(1, 8));
   const unsigned max_byte = input.byte();
   const std::size_t max = max_byte == 255 ? std::numeric_limits<std::size_t>::max() : max_byte;
   const std::string bytes = input.rest();

@@ -12,8 +12,8 @@
 //             the split
 // Properties: with the prefix mapper the records are exactly those a
 // reference mapping of the entries gives, in order; with the fixed name
-// there is one record per entry. An entry without '=' may be skipped or
-// taken whole as name and value.
+// there is one record per entry. An entry without '=' is no variable and
+// gives no record.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -21,27 +21,14 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "support/environment_guard.hpp"
 #include "zorvat/argvane.hpp"
-
-extern "C" char** environ;
 
 namespace po = zorvat::argvane;
 using argvane_fuzz::check;
 using argvane_fuzz::documented_outcome;
 
 namespace {
-
-// Points `environ` at `replacement` for its lifetime.
-class environment_swap {
- public:
-  explicit environment_swap(char** replacement) : saved(environ) { environ = replacement; }
-  ~environment_swap() { environ = saved; }
-  environment_swap(const environment_swap&) = delete;
-  environment_swap& operator=(const environment_swap&) = delete;
-
- private:
-  char** saved;
-};
 
 enum class mapper_kind { prefix_string, prefix_c_string, fixed_name, empty, throwing };
 
@@ -62,14 +49,13 @@ void map_by_prefix(const std::string& prefix, const std::string& name, const std
 }
 
 std::vector<expected_record> expected_records(const std::vector<std::string>& entries,
-                                              mapper_kind kind, const std::string& setting,
-                                              bool keep_entries_without_equals) {
+                                              mapper_kind kind, const std::string& setting) {
   std::vector<expected_record> records;
   for (const std::string& entry : entries) {
     const std::size_t equals = entry.find('=');
-    if (equals == std::string::npos && !keep_entries_without_equals) continue;
-    const std::string name = equals == std::string::npos ? entry : entry.substr(0, equals);
-    const std::string value = equals == std::string::npos ? entry : entry.substr(equals + 1);
+    if (equals == std::string::npos) continue;
+    const std::string name = entry.substr(0, equals);
+    const std::string value = entry.substr(equals + 1);
     if (kind == mapper_kind::fixed_name) {
       if (!setting.empty()) records.push_back({setting, value});
     } else {
@@ -127,12 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto kind = static_cast<mapper_kind>((choice & 0x7Fu) % 5);
   const std::string setting = input.text();
   std::vector<std::string> entries;
-  if ((choice & 0x80u) != 0) entries.push_back("NO_EQUALS_SIGN");
+  if ((choice & 0x80u) != 0) entries.emplace_back("NO_EQUALS_SIGN");
   while (!input.at_end() && entries.size() < 32) {
     const std::string name = input.text();
     entries.push_back(name + "=" + input.text());
   }
   std::vector<char*> environment;
+  environment.reserve(entries.size() + 1);
   for (std::string& entry : entries) environment.push_back(entry.data());
   environment.push_back(nullptr);
 
@@ -144,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   po::parsed_options parsed(&description);
   bool succeeded = false;
   {
-    const environment_swap swap(environment.data());
+    const argvane_test::scoped_environ swap(environment.data());
     const auto callables = kind == mapper_kind::empty ? argvane_fuzz::empty_callable::possible
                                                       : argvane_fuzz::empty_callable::impossible;
     succeeded = documented_outcome([&] { parsed = parse(description, kind, setting); }, callables);
@@ -166,8 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (succeeded && kind != mapper_kind::empty && kind != mapper_kind::throwing) {
     const std::string effective =
         kind == mapper_kind::prefix_c_string ? argvane_fuzz::up_to_nul(setting) : setting;
-    check(same_records(parsed.records, expected_records(entries, kind, effective, false)) ||
-              same_records(parsed.records, expected_records(entries, kind, effective, true)),
+    check(same_records(parsed.records, expected_records(entries, kind, effective)),
           "records are the mapped entries, in order");
   }
   if (succeeded) {

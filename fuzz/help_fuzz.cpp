@@ -12,10 +12,18 @@
 // collection's own options and then exactly the group's own print; wrapping
 // loses no character (only blanks are added, and spaces and tabs removed);
 // and when the name column W (in bytes) is narrower than the reduced line
-// length L, no line of a section is longer than L columns.
+// length L, no line of a section is longer than L columns. Each paragraph
+// of a help text, printed alone under its option's name, is wrapped exactly:
+// its lines are the paragraph cut into pieces (a continuation line may drop
+// one space the paragraph had there), no cut falls inside a well-formed
+// UTF-8 sequence, and with W < L no line is wider than L, where widths count
+// code points in a paragraph (and a name) of valid UTF-8 and bytes in one
+// that is not; a valid UTF-8 paragraph without blanks fills every line but
+// its last to exactly L.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +131,73 @@ std::string expected_text(const std::vector<const po::option_description*>& own)
   return without_blanks(text);
 }
 
+// The length of the well-formed UTF-8 sequence (shortest form, no
+// surrogates, at most U+10FFFF) at text[at], or 0 when none starts there.
+std::size_t well_formed_length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t index = at + 2; index < at + length; ++index) {
+    if (byte(index) < 0x80 || byte(index) > 0xBF) return 0;
+  }
+  return length;
+}
+
+bool is_valid_utf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = well_formed_length(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// The width the formatter gives a text: code points when it is valid UTF-8,
+// else bytes.
+std::size_t width_of(const std::string& text) {
+  if (!is_valid_utf8(text)) return text.size();
+  return columns(text, 0, text.size());
+}
+
+// Whether `at` falls strictly inside a well-formed UTF-8 sequence of `text`.
+bool inside_a_sequence(const std::string& text, std::size_t at) {
+  for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+    if (well_formed_length(text, at - back) > back) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 std::string print(const po::options_description& collection) {
   std::ostringstream out;
   out << collection;
@@ -133,6 +208,69 @@ std::string caption_line(const std::string& caption) {
   return caption.empty() ? std::string() : caption + ":\n";
 }
 
+// Prints `paragraph` (one line of a help text) alone as the help of an
+// option of `kind` named `name`, and checks that it is wrapped exactly.
+void check_paragraph(unsigned kind, const std::string& name, const std::string& paragraph,
+                     unsigned length) {
+  if ((kind & 7u) == 6) return;  // that kind has no help text
+  po::options_description alone(length);
+  add_option(alone, kind, name, paragraph);
+  std::string printed;
+  const bool two_tabs = std::count(paragraph.begin(), paragraph.end(), '\t') > 1;
+  check(documented_outcome([&] { printed = print(alone); }) != two_tabs,
+        "a paragraph fails to print exactly when it holds two tabs");
+  std::string text = paragraph;  // as the formatter wraps it: without its tab
+  const std::size_t tab = text.find('\t');
+  if (tab != std::string::npos) text.erase(tab, 1);
+  const std::string names = name_column_text(*alone.options().front());
+  if (two_tabs || text.empty() || names.find('\n') != std::string::npos) return;
+
+  const bool code_points = is_valid_utf8(text);
+  const auto view_width = [&](const std::string& piece) {
+    return code_points ? columns(piece, 0, piece.size()) : piece.size();
+  };
+  const std::size_t name_width = std::max<std::size_t>(23, width_of(names)) + 1;
+  const std::size_t reduced = reduced_line_length(length);
+  check(!printed.empty() && printed.back() == '\n', "an option's lines end with a newline");
+  const std::vector<std::string> lines = lines_of(printed.substr(0, printed.size() - 1));
+  const std::string first_start = names + std::string(name_width - width_of(names), ' ');
+  check(lines.front().compare(0, first_start.size(), first_start) == 0,
+        "the text starts at the name column width");
+  if (name_width >= reduced) {
+    check(lines.size() == 1 && lines.front() == first_start + text,
+          "without room for a description nothing is wrapped");
+    return;
+  }
+  const std::size_t description_width = reduced - name_width;
+  const std::size_t tab_position =
+      tab == std::string::npos ? tab : view_width(paragraph.substr(0, tab));
+  const std::size_t indent = name_width + (tab_position < description_width ? tab_position : 0);
+  const bool fills = code_points && text.find(' ') == std::string::npos && tab == std::string::npos;
+
+  std::size_t position = 0;  // where the next piece starts in `text`
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::size_t start = index == 0 ? first_start.size() : indent;
+    check(index == 0 || lines[index].compare(0, indent, std::string(indent, ' ')) == 0,
+          "a continuation line starts with the indent");
+    const std::string piece = lines[index].substr(start);
+    if (index > 0 && text.compare(position, piece.size(), piece) != 0 && text[position] == ' ' &&
+        position + 1 < text.size() && text[position + 1] != ' ') {
+      ++position;  // the one space a continuation line drops
+    }
+    check(text.compare(position, piece.size(), piece) == 0,
+          "the lines are the paragraph cut into pieces");
+    position += piece.size();
+    check(index + 1 == lines.size() || !inside_a_sequence(text, position),
+          "no line ends inside a well-formed UTF-8 sequence");
+    const std::size_t width = (index == 0 ? name_width : indent) + view_width(piece);
+    // A line with room for less than one sequence holds that one sequence.
+    check(width <= reduced || (!code_points && well_formed_length(piece, 0) == piece.size()),
+          "no line is wider than the reduced line length");
+    check(!fills || index + 1 == lines.size() || width == reduced,
+          "valid UTF-8 without blanks fills every line but the last");
+  }
+  check(position == text.size(), "the pieces hold the whole paragraph");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -154,6 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     po::options_description& target = with_group && (kind & 0x80u) != 0 ? group : main_collection;
     add_option(target, kind, name, help);
     if (&target == &main_collection) main_own.push_back(target.options().back().get());
+    const unsigned length = &target == &main_collection ? main_length : group_length;
+    for (const std::string& paragraph : lines_of(help)) {
+      check_paragraph(kind, name, paragraph, length);
+    }
   }
   if (with_group) main_collection.add(group);
 

@@ -5,24 +5,32 @@
 //             validation_error and an invalid_option_value built from them
 //             must compose "in option '<name>': <message>"
 //   sources   until the input ends (at most 6), each stored into the same
-//             map: a form byte (mod 3: 0 narrow store, 1 narrow store with
-//             the UTF-8 flag, 2 store of a wide result made from the
-//             records; bit 7: no records), then up to 16 records, each a
-//             byte (bits 0-3 the key, bits 4-5 the number of tokens, bit 7
-//             the source's last record) followed by its tokens (each up to a
-//             NUL)
+//             map: a form byte (bits 0-1 mod 3: 0 narrow store, 1 narrow
+//             store with the UTF-8 flag, 2 store of a wide result made from
+//             the records; bits 2-4: entries removed from the map before the
+//             store, 1 clear, 2 erase by key, 3 erase by iterator, 4 erase
+//             the range from the first entry up to the chosen one, 5 extract
+//             by key, 6 extract by iterator, 0 and 7 none; bits 5-6: the
+//             chosen entry, mod the map's size; bit 7: no records), then up
+//             to 16 records, each a byte (bits 0-3 the key, bits 4-5 the
+//             number of tokens, bit 7 the source's last record) followed by
+//             its tokens (each up to a NUL)
 // Properties: every store into the shared map ends exactly as storing the
 // records it does not skip (those of names an earlier call fixed) into a
 // fresh map; after each successful call, a non-composing option keeps the
 // value of the first call that gave it, a composing list holds the values of
 // every call that gave it, in order, and an option no call gave holds its
-// default (or has no entry). A failed call applies no default. A
+// default (or has no entry). A failed call applies no default. Removing
+// entries (clear, erase, extract) removes exactly those entries and forgets
+// that their names were fixed: the next call sets them again. A
 // validation_error from store names one of the records' keys, and renaming
 // it recomposes the text. Wide values are exactly what the wide validators
 // make of the decoded tokens: the string without one pair of enclosing
 // quotes, a whole decimal int in range, a boolean word.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -88,7 +96,7 @@ void check_error_texts(const std::string& message, const std::string& name) {
 // its text composed with that name, and recomposed when renamed.
 void check_store_failure(const po::validation_error& failure,
                          const std::set<std::string>& stored_keys) {
-  const std::string name = failure.option_name();
+  const std::string& name = failure.option_name();
   check(stored_keys.count(name) == 1, "store names a validation_error for a key it stored");
   const std::string text = failure.what();
   const std::string prefix = "in option '" + name + "': ";
@@ -280,10 +288,8 @@ bool is_wide(key_kind kind) {
 enum class form { narrow, narrow_utf8, wide };
 
 bool is_ascii(const std::string& text) {
-  for (char character : text) {
-    if (static_cast<unsigned char>(character) >= 0x80) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(),
+                     [](char character) { return static_cast<unsigned char>(character) < 0x80; });
 }
 
 // The wide tokens a wide semantic receives, when the harness can tell:
@@ -448,6 +454,41 @@ void check_map(const po::variables_map& map, const expected_map& expected) {
   check(map.size() == entries, "no entry beyond the given options and the defaults");
 }
 
+// Removes entries from `map` by the member that `kind` names, at the entry
+// `which` (mod the size); returns the keys removed.
+std::set<std::string> remove_entries(po::variables_map& map, unsigned kind, unsigned which) {
+  std::set<std::string> removed;
+  if (map.empty() || kind == 0 || kind == 7) return removed;
+  if (kind == 1) {
+    for (const auto& entry : map) removed.insert(entry.first);
+    map.clear();
+    return removed;
+  }
+  const auto chosen = std::next(map.begin(), static_cast<std::ptrdiff_t>(which % map.size()));
+  const std::string key = chosen->first;
+  removed.insert(key);
+  switch (kind) {
+    case 2:
+      check(map.erase(key) == 1, "erase by key removes the entry");
+      break;
+    case 3:
+      map.erase(chosen);
+      break;
+    case 4:
+      removed.clear();
+      for (auto entry = map.begin(); entry != chosen; ++entry) removed.insert(entry->first);
+      map.erase(map.cbegin(), po::variables_map::const_iterator(chosen));
+      break;
+    case 5:
+      check(!map.extract(key).empty(), "extract by key hands the entry out");
+      break;
+    default:
+      map.extract(po::variables_map::const_iterator(chosen));
+      break;
+  }
+  return removed;
+}
+
 std::set<std::string> defaulted_keys(const po::variables_map& map) {
   std::set<std::string> found;
   for (const auto& [key, value] : map) {
@@ -458,10 +499,7 @@ std::set<std::string> defaulted_keys(const po::variables_map& map) {
 
 // Whether `inner` is a subset of `outer`.
 bool within(const std::set<std::string>& inner, const std::set<std::string>& outer) {
-  for (const std::string& key : inner) {
-    if (outer.count(key) == 0) return false;
-  }
-  return true;
+  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
 }
 
 }  // namespace
@@ -479,8 +517,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> fixed;
   for (int call = 0; call < 6 && !input.at_end(); ++call) {
     const unsigned form_byte = input.byte();
-    const auto used = static_cast<form>((form_byte & 0x7Fu) % 3);
+    const auto used = static_cast<form>((form_byte & 3u) % 3);
     const po::parsed_options source = read_source(input, description, (form_byte & 0x80u) != 0);
+
+    const std::size_t size_before = map.size();
+    const std::set<std::string> removed =
+        remove_entries(map, form_byte >> 2 & 7u, form_byte >> 5 & 3u);
+    check(map.size() == size_before - removed.size(), "removing takes out only those entries");
+    for (const std::string& key : removed) {
+      check(map.count(key) == 0, "a removed entry is gone");
+      expected.fixed_values.erase(key);
+      expected.gathered_lists.erase(key);
+      fixed.erase(key);  // the next call sets it again
+    }
     // A wide result needs UTF-8 tokens; without them there is nothing to store.
     if (used == form::wide &&
         !documented_outcome([&] { (void)po::wparsed_options(source).records.size(); })) {

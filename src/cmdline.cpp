@@ -1,6 +1,5 @@
-// The command-line engine and its style parsers, the syntax error they raise,
-// and the fronts for programs: parse_command_line, command_line_parser and
-// wcommand_line_parser.
+// The command-line engine and its style parsers, and the style rules that
+// the program-facing parsers (src/command_line_parser.hpp) share with it.
 #include "zorvat/argvane/detail/cmdline.hpp"
 
 #include <algorithm>
@@ -10,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "zorvat/argvane/convert.hpp"
+#include "command_line_rules.hpp"
+#include "declaration_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
@@ -18,72 +18,12 @@
 
 namespace zorvat::argvane {
 
-invalid_command_line_syntax::invalid_command_line_syntax(const std::string& tokens, kind_t kind)
-    : invalid_syntax(tokens, error_message(kind)), stored_kind(kind) {}
-
-invalid_command_line_syntax::~invalid_command_line_syntax() = default;
-
-std::string invalid_command_line_syntax::error_message(kind_t kind) {
-  switch (kind) {
-    case long_option_refused:
-      return "long options are not allowed";
-    case long_attached_value_refused:
-      return "parameters adjacent to long options not allowed";
-    case short_attached_value_refused:
-      return "parameters adjust to short options are not allowed";
-    case attached_value_empty:
-      return "adjacent parameter is empty";
-    case value_missing:
-      return "required parameter is missing";
-    case value_surplus:
-      return "extra parameter";
-  }
-  return "unknown error";
-}
-
-invalid_command_line_syntax::kind_t invalid_command_line_syntax::kind() const {
-  return stored_kind;
-}
-
 namespace {
 
 using record_list = std::vector<basic_option<char>>;
 namespace style_bits = command_line_style;
 
 bool has_bits(int style, int bits) { return (style & bits) == bits; }
-
-// Throws for the first consistency rule that `style` breaks.
-void check_style_rules(int style) {
-  const bool long_forms = has_bits(style, style_bits::long_options) ||
-                          has_bits(style, style_bits::long_with_single_dash);
-  const bool short_forms = has_bits(style, style_bits::short_options);
-  const int long_values = style_bits::long_value_attached | style_bits::long_value_following;
-  const int short_values = style_bits::short_value_attached | style_bits::short_value_following;
-  const int short_writings = style_bits::short_with_dash | style_bits::short_with_slash;
-  if (long_forms && (style & long_values) == 0) {
-    throw invalid_command_line_style("style disallows parameters for long options");
-  }
-  if (short_forms && (style & short_values) == 0) {
-    throw invalid_command_line_style("style disallows parameters for short options");
-  }
-  if (short_forms && (style & short_writings) == 0) {
-    throw invalid_command_line_style("style disallows all characters for short options");
-  }
-}
-
-// argv[1] .. argv[argc - 1]; stops early at a null entry, which a correct
-// argv holds only at argv[argc].
-template <class charT>
-std::vector<std::basic_string<charT>> tokens_after_program_name(int argc,
-                                                                const charT* const* argv) {
-  std::vector<std::basic_string<charT>> tokens;
-  if (argc <= 1 || argv == nullptr) return tokens;
-  tokens.reserve(static_cast<std::size_t>(argc) - 1);
-  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
-    tokens.emplace_back(argv[index]);
-  }
-  return tokens;
-}
 
 // Appends a record of `name` holding `value` as its one token, or no token
 // when `value` is empty. The texts are copied straight into the record.
@@ -102,12 +42,12 @@ void add_positional_record(record_list& records, std::string token) {
 }
 
 unsigned max_tokens_of(const option_description& option) {
-  const value_semantic* semantic = detail::semantic_pointer(option);
+  const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->max_tokens() : 0;
 }
 
 unsigned min_tokens_of(const option_description& option) {
-  const value_semantic* semantic = detail::semantic_pointer(option);
+  const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->min_tokens() : 0;
 }
 
@@ -149,6 +89,24 @@ void number_and_name_positionals(record_list& records,
 }  // namespace
 
 namespace detail {
+
+void check_style_rules(int style) {
+  const bool long_forms = has_bits(style, style_bits::long_options) ||
+                          has_bits(style, style_bits::long_with_single_dash);
+  const bool short_forms = has_bits(style, style_bits::short_options);
+  const int long_values = style_bits::long_value_attached | style_bits::long_value_following;
+  const int short_values = style_bits::short_value_attached | style_bits::short_value_following;
+  const int short_writings = style_bits::short_with_dash | style_bits::short_with_slash;
+  if (long_forms && (style & long_values) == 0) {
+    throw invalid_command_line_style("style disallows parameters for long options");
+  }
+  if (short_forms && (style & short_values) == 0) {
+    throw invalid_command_line_style("style disallows parameters for short options");
+  }
+  if (short_forms && (style & short_writings) == 0) {
+    throw invalid_command_line_style("style disallows all characters for short options");
+  }
+}
 
 // tokens[next] onwards is what a parser still sees. Parsers consume by
 // advancing `next`, so taking a token costs O(1) however long the list is;
@@ -448,122 +406,5 @@ bool cmdline::prefix_matching() const {
 }
 
 }  // namespace detail
-
-basic_parsed_options<char> parse_command_line(int argc, const char* const argv[],
-                                              const options_description& description, int style,
-                                              single_token_hook extra_parser) {
-  return command_line_parser(argc, argv)
-      .options(description)
-      .style(style)
-      .extra_parser(std::move(extra_parser))
-      .run();
-}
-
-command_line_parser::command_line_parser(int argc, const char* const argv[])
-    : tokens(tokens_after_program_name(argc, argv)) {}
-
-command_line_parser::command_line_parser(const std::vector<std::string>& arguments)
-    : tokens(arguments) {}
-
-command_line_parser& command_line_parser::options(const options_description& description) {
-  declared_options = &description;
-  return *this;
-}
-
-command_line_parser& command_line_parser::positional(
-    const positional_options_description& positional) {
-  positional_names = &positional;
-  return *this;
-}
-
-command_line_parser& command_line_parser::style(int style) {
-  check_style_rules(style == 0 ? static_cast<int>(style_bits::common_style) : style);
-  style_flags = style;
-  return *this;
-}
-
-command_line_parser& command_line_parser::allow_unregistered() {
-  unregistered_allowed = true;
-  return *this;
-}
-
-command_line_parser& command_line_parser::extra_parser(single_token_hook hook) {
-  additional_hook = std::move(hook);
-  return *this;
-}
-
-command_line_parser& command_line_parser::extra_style_parser(token_list_parser parser) {
-  custom_style_parser = std::move(parser);
-  return *this;
-}
-
-// The tokens move into the engine and from there into the records, so they
-// are never copied again; like the engine's own run(), a second call finds no
-// tokens left and returns an empty result.
-basic_parsed_options<char> command_line_parser::run() {
-  detail::cmdline engine(std::move(tokens));
-  tokens.clear();
-  engine.style(style_flags);
-  if (unregistered_allowed) engine.allow_unregistered();
-  if (declared_options != nullptr) engine.set_options_description(*declared_options);
-  if (positional_names != nullptr) engine.set_positional_options(*positional_names);
-  engine.set_additional_parser(additional_hook);
-  engine.extra_style_parser(custom_style_parser);
-  basic_parsed_options<char> result(declared_options);
-  result.records = engine.run();
-  return result;
-}
-
-namespace {
-
-std::vector<std::string> utf8_tokens(const std::vector<std::wstring>& wide_tokens) {
-  std::vector<std::string> tokens;
-  tokens.reserve(wide_tokens.size());
-  for (const std::wstring& token : wide_tokens) tokens.push_back(to_utf8(token));
-  return tokens;
-}
-
-}  // namespace
-
-wcommand_line_parser::wcommand_line_parser(int argc, const wchar_t* const argv[])
-    : narrow_parser(utf8_tokens(tokens_after_program_name(argc, argv))) {}
-
-wcommand_line_parser::wcommand_line_parser(const std::vector<std::wstring>& arguments)
-    : narrow_parser(utf8_tokens(arguments)) {}
-
-wcommand_line_parser& wcommand_line_parser::options(const options_description& description) {
-  narrow_parser.options(description);
-  return *this;
-}
-
-wcommand_line_parser& wcommand_line_parser::positional(
-    const positional_options_description& positional) {
-  narrow_parser.positional(positional);
-  return *this;
-}
-
-wcommand_line_parser& wcommand_line_parser::style(int style) {
-  narrow_parser.style(style);
-  return *this;
-}
-
-wcommand_line_parser& wcommand_line_parser::allow_unregistered() {
-  narrow_parser.allow_unregistered();
-  return *this;
-}
-
-wcommand_line_parser& wcommand_line_parser::extra_parser(single_token_hook hook) {
-  narrow_parser.extra_parser(std::move(hook));
-  return *this;
-}
-
-wcommand_line_parser& wcommand_line_parser::extra_style_parser(token_list_parser parser) {
-  narrow_parser.extra_style_parser(std::move(parser));
-  return *this;
-}
-
-basic_parsed_options<wchar_t> wcommand_line_parser::run() {
-  return basic_parsed_options<wchar_t>(narrow_parser.run());
-}
 
 }  // namespace zorvat::argvane

@@ -335,14 +335,19 @@ void write_declarations(std::ostream& out, std::size_t number, const numbered_co
                         const std::vector<numbered_command>& commands,
                         std::vector<const completion_value*>& choices) {
   const completion_command& command = *numbered.command;
-  std::vector<std::string> long_names, short_names, values, repeats;
+  std::vector<std::string> long_names;
+  std::vector<std::string> short_names;
+  std::vector<std::string> values;
+  std::vector<std::string> repeats;
   for (const completion_option& option : command.options) {
     long_names.push_back(option.long_name);
     short_names.push_back(option.short_name);
     values.push_back(option.takes_value ? completer_of(option.value, choices) : "");
-    repeats.push_back(option.repeatable ? "1" : "0");
+    repeats.emplace_back(option.repeatable ? "1" : "0");
   }
-  std::vector<std::string> command_names, command_ids, positions;
+  std::vector<std::string> command_names;
+  std::vector<std::string> command_ids;
+  std::vector<std::string> positions;
   for (const std::size_t subcommand : numbered.subcommands) {
     command_names.push_back(commands[subcommand].command->name);
     command_ids.push_back(std::to_string(subcommand));

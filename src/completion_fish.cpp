@@ -226,11 +226,15 @@ void write_declarations(std::ostream& out, const std::vector<numbered_command>& 
       << "    switch $argv[1]\n";
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const completion_command& command = *commands[number].command;
-    std::vector<std::string> long_names, short_names, takes, command_names, command_ids;
+    std::vector<std::string> long_names;
+    std::vector<std::string> short_names;
+    std::vector<std::string> takes;
+    std::vector<std::string> command_names;
+    std::vector<std::string> command_ids;
     for (const completion_option& option : command.options) {
       long_names.push_back(option.long_name);
       short_names.push_back(option.short_name);
-      takes.push_back(option.takes_value ? "1" : "0");
+      takes.emplace_back(option.takes_value ? "1" : "0");
     }
     for (const std::size_t subcommand : commands[number].subcommands) {
       command_names.push_back(commands[subcommand].command->name);
@@ -330,7 +334,8 @@ void write_fish_completion(std::ostream& out, const completion_command& program)
       << with_name(engine, function_name);
   write_declarations(out, commands, function_name);
 
-  std::vector<std::pair<std::size_t, std::vector<std::string>>> option_rows, command_rows;
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> option_rows;
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> command_rows;
   for (std::size_t number = 0; number < commands.size(); ++number) {
     std::vector<std::string> words;
     for (const completion_option& option : commands[number].command->options) {

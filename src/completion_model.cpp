@@ -9,24 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "declaration_access.hpp"
+#include "text_helpers.hpp"
+
 namespace zorvat::argvane::detail {
 
 namespace {
 
 // The character after the dash of the option's short form, or "" when it has
-// none. The short form is only visible through the name column of the help
-// text: "-s [ --long ]" when there is one, else "--long".
+// none.
 std::string short_name_of(const option_description& option) {
-  const std::string column = option.format_name();
-  const std::size_t frame = std::string(" [ --").size() + std::string(" ]").size();
-  if (column.compare(0, 2, "--") == 0 || column.size() != 2 + frame + option.long_name().size()) {
-    return "";
-  }
-  return column.substr(1, 1);
-}
-
-bool is_wildcard(const std::string& long_name) {
-  return !long_name.empty() && long_name.back() == '*';
+  const std::string& short_form = declaration_access::short_form(option);
+  return short_form.size() == 2 ? short_form.substr(1) : std::string();
 }
 
 // Every name the positional description gives to some position.
@@ -64,7 +58,7 @@ completion_option option_of(const option_description& declared) {
   option.long_name = declared.long_name();
   option.short_name = short_name_of(declared);
   option.help = completion_summary(declared.description());
-  if (const value_semantic* semantic = semantic_pointer(declared)) {
+  if (const value_semantic* semantic = declaration_access::semantic(declared)) {
     option.takes_value = semantic->max_tokens() > 0;
     option.repeatable = semantic->is_composing();
   }

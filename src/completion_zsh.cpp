@@ -70,7 +70,7 @@ std::string action_of(const completion_value& value, std::vector<const completio
 std::string argument_action(const completion_value& value,
                             std::vector<const completion_value*>& choices,
                             const std::string& function_name) {
-  const std::string action = action_of(value, choices, function_name);
+  std::string action = action_of(value, choices, function_name);
   if (action == " ") return action;
   const std::string call = action.front() == '{' ? action.substr(1, action.size() - 2) : action;
   return "{" + function_name + "__argument " + call + "}";
@@ -93,7 +93,9 @@ std::vector<std::string> option_definitions(const completion_option& option,
   for (const std::string& name : names) {
     const bool is_short = name.compare(0, 2, "--") != 0;
     const std::string attach = option.takes_value ? (is_short ? "+" : "=") : "";
-    definitions.push_back(lead + name + attach + help + argument);
+    std::string definition = lead;
+    definition.append(name).append(attach).append(help).append(argument);
+    definitions.push_back(std::move(definition));
   }
   return definitions;
 }
@@ -102,7 +104,8 @@ void write_dispatch(std::ostream& out, const numbered_command& numbered,
                     const std::vector<numbered_command>& commands,
                     const std::string& function_name) {
   out << "  case $state in\n    (command)\n      local -a subcommands=(";
-  std::string names, numbers;
+  std::string names;
+  std::string numbers;
   for (const std::size_t subcommand : numbered.subcommands) {
     const completion_command& command = *commands[subcommand].command;
     const std::string separator = names.empty() ? "" : " ";
@@ -149,8 +152,8 @@ void write_command(std::ostream& out, std::size_t number,
       definitions.push_back(std::move(definition));
   }
   if (has_subcommands) {
-    definitions.push_back("1: :->command");
-    definitions.push_back("*:: :->argument");
+    definitions.emplace_back("1: :->command");
+    definitions.emplace_back("*:: :->argument");
   } else {
     const completion_positionals& positionals = command.positionals;
     for (std::size_t position = 0; position < positionals.listed.size(); ++position) {

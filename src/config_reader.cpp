@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "text_helpers.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -33,10 +34,6 @@ std::string_view significant_part(std::string_view line) {
 }
 
 bool is_section_header(std::string_view line) { return line.front() == '[' && line.back() == ']'; }
-
-bool begins_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // U+FEFF in UTF-8. Editors put it at the start of a file to mark the
 // encoding; it is no part of the first name.

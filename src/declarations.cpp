@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "name_index.hpp"
+#include "text_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -36,19 +37,8 @@ void require_text(const char* text, const char* call, const char* argument) {
   if (text == nullptr) throw error(std::string(call) + ": null " + argument);
 }
 
-// Whether `text` starts with `start`. Names that share their start (as
-// options of one program often do) differ near their end, so the
-// characters are compared from the last one back.
-bool begins_with(std::string_view text, std::string_view start) {
-  if (start.size() > text.size()) return false;
-  for (std::size_t index = start.size(); index-- > 0;) {
-    if (text[index] != start[index]) return false;
-  }
-  return true;
-}
-
 bool same_text(std::string_view first, std::string_view second) {
-  return first.size() == second.size() && begins_with(first, second);
+  return first.size() == second.size() && detail::begins_with(first, second);
 }
 
 const std::vector<shared_ptr<option_description>>& no_options() {
@@ -84,7 +74,9 @@ option_description::option_description(const option_description& other)
       description_text(other.description_text),
       value_semantic_ptr(other.value_semantic_ptr) {}
 
+// Assigning an option to itself changes nothing, so it tells no index.
 option_description& option_description::operator=(const option_description& other) {
+  if (this == &other) return *this;
   short_form = other.short_form;
   long_form = other.long_form;
   description_text = other.description_text;
@@ -113,11 +105,11 @@ const std::string& option_description::key(const std::string& option) const {
 bool option_description::match(const std::string& option, bool prefix_allowed) const {
   if (same_text(option, short_form)) return true;  // also "" for no short name
   if (long_form.empty()) return false;
-  if (long_form.back() == '*' &&
-      begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {
+  if (detail::is_wildcard(long_form) &&
+      detail::begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {
     return true;
   }
-  return prefix_allowed ? begins_with(long_form, option) : same_text(option, long_form);
+  return prefix_allowed ? detail::begins_with(long_form, option) : same_text(option, long_form);
 }
 
 std::string option_description::format_name() const {

@@ -1,11 +1,13 @@
-// The error classes whose messages are fixed at construction. The classes
-// that compose their messages live with the code that raises them:
-// invalid_command_line_syntax in cmdline.cpp, validation_error and
-// invalid_option_value in values.cpp.
+// Every error class of errors.hpp: constructors, destructors (the key
+// functions that place each class's vtable and type information here), and
+// the messages each class composes.
 #include "zorvat/argvane/errors.hpp"
 
+#include <exception>
 #include <memory>
+#include <string>
 
+#include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
@@ -26,11 +28,20 @@ std::shared_ptr<const std::string> shared_text(const std::string& text) {
   return std::make_shared<const std::string>(text);
 }
 
-}  // namespace
-
-const char* bad_lexical_cast::what() const noexcept {
-  return "bad lexical cast: source type value could not be interpreted as target";
+// The narrow form of a rejected wide value for an error message.
+std::string convert_value(const std::wstring& value) {
+  try {
+    return to_local_8_bit(value);
+  } catch (const std::exception&) {
+    return "<unrepresentable unicode string>";
+  }
 }
+
+std::string invalid_value_message(const std::string& value) {
+  return "invalid option value '" + value + "'";
+}
+
+}  // namespace
 
 error::error(const std::string& message) : std::logic_error(message) {}
 error::~error() = default;
@@ -46,6 +57,33 @@ void error::set_option_name(const std::string& name) { failing_option = shared_t
 invalid_syntax::invalid_syntax(const std::string& tokens, const std::string& problem)
     : error(problem + " in '" + tokens + "'"), offending_tokens(tokens), problem_text(problem) {}
 invalid_syntax::~invalid_syntax() = default;
+
+invalid_command_line_syntax::invalid_command_line_syntax(const std::string& tokens, kind_t kind)
+    : invalid_syntax(tokens, error_message(kind)), stored_kind(kind) {}
+
+invalid_command_line_syntax::~invalid_command_line_syntax() = default;
+
+std::string invalid_command_line_syntax::error_message(kind_t kind) {
+  switch (kind) {
+    case long_option_refused:
+      return "long options are not allowed";
+    case long_attached_value_refused:
+      return "parameters adjacent to long options not allowed";
+    case short_attached_value_refused:
+      return "parameters adjust to short options are not allowed";
+    case attached_value_empty:
+      return "adjacent parameter is empty";
+    case value_missing:
+      return "required parameter is missing";
+    case value_surplus:
+      return "extra parameter";
+  }
+  return "unknown error";
+}
+
+invalid_command_line_syntax::kind_t invalid_command_line_syntax::kind() const {
+  return stored_kind;
+}
 
 unknown_option::unknown_option(const std::string& name) : error("unknown option " + name) {
   error::set_option_name(name);
@@ -64,6 +102,35 @@ multiple_values::~multiple_values() = default;
 
 multiple_occurrences::multiple_occurrences(const std::string& message) : error(message) {}
 multiple_occurrences::~multiple_occurrences() = default;
+
+validation_error::validation_error(const std::string& message) : error(message) {}
+
+validation_error::~validation_error() = default;
+
+// The composed text is made here, once, so that what() only reads and may be
+// called any number of times, from any number of threads. The name and the
+// text change together or, when composing throws, not at all.
+void validation_error::set_option_name(const std::string& name) {
+  std::shared_ptr<const std::string> composed;
+  if (!name.empty()) {
+    composed = std::make_shared<const std::string>("in option '" + name + "': " + error::what());
+  }
+  error::set_option_name(name);
+  composed_message.swap(composed);
+}
+
+const char* validation_error::what() const noexcept {
+  if (!composed_message) return error::what();
+  return composed_message->c_str();
+}
+
+invalid_option_value::invalid_option_value(const std::string& value)
+    : validation_error(invalid_value_message(value)) {}
+
+invalid_option_value::invalid_option_value(const std::wstring& value)
+    : validation_error(invalid_value_message(convert_value(value))) {}
+
+invalid_option_value::~invalid_option_value() = default;
 
 too_many_positional_options_error::too_many_positional_options_error(const std::string& message)
     : error(message) {}

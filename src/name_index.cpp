@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 
+#include "declaration_access.hpp"
+#include "text_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
 
 namespace zorvat::argvane::detail {
@@ -26,6 +28,7 @@ std::mutex& watch_lists_guard() {
 }
 
 using watch_list = std::vector<std::weak_ptr<rename_signal>>;
+using entry = declaration_access::entry;
 
 bool same_signal(const std::weak_ptr<rename_signal>& watcher,
                  const shared_ptr<rename_signal>& signal) {
@@ -42,10 +45,6 @@ void drop_expired(watch_list& watchers) {
 }
 
 std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-bool is_wildcard(std::string_view long_name) {
-  return !long_name.empty() && long_name.back() == '*';
-}
 
 // Eight characters from `from` on as one number, the first in the highest
 // byte, zero-padded: numbers compare as the zero-padded texts do.
@@ -124,16 +123,16 @@ void name_tables::rebuild(const option_list& options) {
   std::size_t exact_keys = 1;  // "" for every option without a short form
   std::size_t stem_keys = 0;
   for (const shared_ptr<option_description>& option : options) {
-    if (!option->short_form.empty()) ++exact_keys;
-    if (!option->long_form.empty()) ++exact_keys;
-    if (is_wildcard(option->long_form)) ++stem_keys;
+    if (!declaration_access::short_form(*option).empty()) ++exact_keys;
+    if (!option->long_name().empty()) ++exact_keys;
+    if (is_wildcard(option->long_name())) ++stem_keys;
   }
   exact_names.reset(exact_keys);
   stems.reset(stem_keys);
   long_names.reserve(options.size());
   for (std::size_t place = 0; place < options.size(); ++place) {
-    const std::string_view long_name = options[place]->long_form;
-    const std::string_view short_name = options[place]->short_form;
+    const std::string_view long_name = options[place]->long_name();
+    const std::string_view short_name = declaration_access::short_form(*options[place]);
     exact_names.insert(short_name, place);
     longest_short_form = std::max(longest_short_form, short_name.size());
     if (long_name.empty()) continue;
@@ -284,16 +283,18 @@ void name_index::names_changed(option_description& option) {
     }
   };
   std::lock_guard<std::mutex> hold(watch_lists_guard());
-  raise(option.first_watcher);
-  drop_expired(option.more_watchers);
-  for (const std::weak_ptr<rename_signal>& watcher : option.more_watchers) raise(watcher);
+  raise(declaration_access::first_watcher(option));
+  watch_list& watchers = declaration_access::more_watchers(option);
+  drop_expired(watchers);
+  for (const std::weak_ptr<rename_signal>& watcher : watchers) raise(watcher);
 }
 
 void name_index::take_new_entries(const options_description& owner) {
+  const std::vector<entry>& entries = declaration_access::entries(owner);
   const std::size_t kept = list.size();
   try {
-    for (std::size_t taken = entries_taken; taken < owner.entries.size(); ++taken) {
-      const options_description::entry& added = owner.entries[taken];
+    for (std::size_t taken = entries_taken; taken < entries.size(); ++taken) {
+      const entry& added = entries[taken];
       if (added.option) {
         list.push_back(added.option);
       } else {
@@ -304,28 +305,28 @@ void name_index::take_new_entries(const options_description& owner) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
     throw;
   }
-  entries_taken = owner.entries.size();
+  entries_taken = entries.size();
 }
 
 // Depth first through the nested groups, each group's options in its
 // place; an explicit stack, as groups may nest as deep as memory allows.
 void name_index::take_group(const options_description& group) {
   struct level {
-    const std::vector<options_description::entry>* entries;
+    const std::vector<entry>* entries;
     std::size_t next;
   };
-  std::vector<level> open_levels{level{&group.entries, 0}};
+  std::vector<level> open_levels{level{&declaration_access::entries(group), 0}};
   while (!open_levels.empty()) {
     level& innermost = open_levels.back();
     if (innermost.next == innermost.entries->size()) {
       open_levels.pop_back();
       continue;
     }
-    const options_description::entry& added = (*innermost.entries)[innermost.next++];
+    const entry& added = (*innermost.entries)[innermost.next++];
     if (added.option) {
       list.push_back(added.option);
     } else {
-      open_levels.push_back(level{&added.group->entries, 0});
+      open_levels.push_back(level{&declaration_access::entries(*added.group), 0});
     }
   }
 }
@@ -354,12 +355,13 @@ void name_index::watch_new_options() {
   std::lock_guard<std::mutex> hold(watch_lists_guard());
   for (; options_watched < list.size(); ++options_watched) {
     option_description& option = *list[options_watched];
-    if (option.first_watcher.expired()) {
-      option.first_watcher = signal;
+    std::weak_ptr<rename_signal>& first_watcher = declaration_access::first_watcher(option);
+    if (first_watcher.expired()) {
+      first_watcher = signal;
       continue;
     }
-    watch_list& watchers = option.more_watchers;
-    if (same_signal(option.first_watcher, signal) ||
+    watch_list& watchers = declaration_access::more_watchers(option);
+    if (same_signal(first_watcher, signal) ||
         (!watchers.empty() && same_signal(watchers.back(), signal))) {
       continue;
     }

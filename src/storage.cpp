@@ -1,6 +1,6 @@
-// The variables map, store() and notify(): parse records become values in
-// the map through their options' value semantics; the first source to set a
-// non-composing option fixes it, and defaults fill what no source set.
+// store() and notify(): parse records become values in the map through
+// their options' value semantics; the first source to set a non-composing
+// option fixes it, and defaults fill what no source set.
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "final_name_list.hpp"
+#include "storage_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/parsed_options.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
 namespace zorvat::argvane {
 
 namespace {
 
+using detail::holds_name;
+using detail::shorter_or_before;
+using detail::storage_access;
 using value_map = std::map<std::string, variable_value>;
-
-// The one empty value that get() returns for every name a map does not
-// hold; a function-local static, so its creation is thread-safe.
-const variable_value& shared_empty_value() {
-  static const variable_value empty;
-  return empty;
-}
 
 // The option a record names, matched exactly (no prefixes). A result
 // without a description declares nothing, so every name in it is unknown.
@@ -72,24 +72,6 @@ void parse_occurrence(const value_semantic& semantic, any& holder, const basic_o
     if (holder_was_empty) holder.reset();
     throw;
   }
-}
-
-// The order of variables_map::final_names. The list is only searched, so
-// any order serves; this one settles most comparisons on the lengths.
-bool shorter_or_before(const std::string& first, const std::string& second) {
-  if (first.size() != second.size()) return first.size() < second.size();
-  return first < second;
-}
-
-// Whether the sorted `names` hold `name`.
-bool holds_name(const std::vector<std::string>& names, const std::string& name) {
-  return std::binary_search(names.begin(), names.end(), name, shorter_or_before);
-}
-
-// Removes `name` from the sorted `names`, where it is at most once.
-void remove_name(std::vector<std::string>& names, const std::string& name) {
-  const auto position = std::lower_bound(names.begin(), names.end(), name, shorter_or_before);
-  if (position != names.end() && *position == name) names.erase(position);
 }
 
 // Copies of the distinct names `keys` point to, sorted by shorter_or_before.
@@ -171,10 +153,6 @@ std::size_t most_new_keys(const basic_parsed_options<char>& parsed) {
   return std::min(parsed.records.size(), options_of(parsed.source_description).size());
 }
 
-}  // namespace
-
-namespace detail {
-
 // One store() call. Its steps, in this order:
 //   store_records        parses every record into its entry; a throw keeps
 //                        the entries of the records before the failing one;
@@ -192,7 +170,7 @@ class store_call {
       : description(parsed.source_description),
         records(parsed.records),
         entries(map),
-        final_names(map.final_names),
+        final_names(storage_access::final_names(map)),
         utf8_tokens(utf8),
         met_keys(records.size(), most_new_keys(parsed)) {
     fixed_keys.reserve(most_new_keys(parsed));
@@ -239,7 +217,7 @@ void store_call::store_records() {
       store_first_occurrence(record);
       continue;
     }
-    parse_occurrence(*known->semantic, known->entry->held_value, record, utf8_tokens);
+    parse_occurrence(*known->semantic, storage_access::value(*known->entry), record, utf8_tokens);
     met_keys.remember(*known);
   }
 }
@@ -254,12 +232,12 @@ void store_call::store_first_occurrence(const basic_option<char>& record) {
   shared_ptr<const value_semantic> semantic = semantic_of(declared);
   const auto [position, inserted] = entries.try_emplace(key);
   variable_value& entry = position->second;
-  if (entry.defaulted_flag) entry = variable_value();
+  if (storage_access::defaulted(entry)) entry = variable_value();
   if (!semantic->is_composing()) fixed_keys.push_back(&key);
   if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
-  parse_occurrence(*semantic, entry.held_value, record, utf8_tokens);
-  entry.semantic_ref = std::move(semantic);
-  met_keys.remember({&key, entry.semantic_ref.get(), &entry});
+  parse_occurrence(*semantic, storage_access::value(entry), record, utf8_tokens);
+  storage_access::semantic(entry) = std::move(semantic);
+  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry});
 }
 
 void store_call::prepare_final_names() {
@@ -270,7 +248,7 @@ void store_call::prepare_final_names() {
 // Taking the defaults back erases entries, which cannot throw.
 void store_call::apply_defaults() {
   const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
-  std::sort(stored_options.begin(), stored_options.end(), std::less<const option_description*>());
+  std::sort(stored_options.begin(), stored_options.end(), std::less<>());
   defaulted_entries.reserve(declared_options.size());
   try {
     for (const shared_ptr<option_description>& declared : declared_options) {
@@ -283,8 +261,7 @@ void store_call::apply_defaults() {
 }
 
 bool store_call::stored_here(const option_description& declared) const {
-  return std::binary_search(stored_options.begin(), stored_options.end(), &declared,
-                            std::less<const option_description*>());
+  return std::binary_search(stored_options.begin(), stored_options.end(), &declared, std::less<>());
 }
 
 // A wildcard has no name of its own to hold a default; an option whose key
@@ -301,19 +278,19 @@ void store_call::apply_default(const option_description& declared) {
   const auto position = entries.emplace_hint(place, key, variable_value());
   defaulted_entries.push_back(position);  // within the reserved room: cannot throw
   variable_value& entry = position->second;
-  entry.held_value = std::move(default_holder);
-  entry.defaulted_flag = true;
-  entry.semantic_ref = std::move(semantic);
+  storage_access::value(entry) = std::move(default_holder);
+  storage_access::defaulted(entry) = true;
+  storage_access::semantic(entry) = std::move(semantic);
 }
 
 // No name of `newly_fixed` was final (its records were skipped), and
 // final_names has room for them.
 void store_call::commit_final_names() noexcept { merge_names(final_names, newly_fixed); }
 
-}  // namespace detail
+}  // namespace
 
 void store(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8) {
-  detail::store_call call(parsed, map, utf8);
+  store_call call(parsed, map, utf8);
   call.store_records();
   call.prepare_final_names();
   call.apply_defaults();
@@ -327,80 +304,9 @@ void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
 void notify(variables_map& map) {
   for (const value_map::value_type& named_entry : map) {
     const variable_value& entry = named_entry.second;
-    if (entry.semantic_ref) entry.semantic_ref->notify(entry.held_value);
+    const shared_ptr<const value_semantic>& semantic = storage_access::semantic(entry);
+    if (semantic) semantic->notify(storage_access::value(entry));
   }
-}
-
-abstract_variables_map::~abstract_variables_map() = default;
-
-const variable_value& abstract_variables_map::operator[](const std::string& name) const {
-  const variable_value& own = get(name);
-  if (next_map == nullptr) {
-    return own;
-  }
-  if (own.is_empty()) {
-    return (*next_map)[name];
-  }
-  if (own.is_defaulted()) {
-    const variable_value& further = (*next_map)[name];
-    if (!further.is_empty() && !further.is_defaulted()) {
-      return further;
-    }
-  }
-  return own;
-}
-
-void abstract_variables_map::next(abstract_variables_map* next_in_chain) {
-  next_map = next_in_chain;
-}
-
-variables_map::~variables_map() = default;
-
-const variable_value& variables_map::get(const std::string& name) const {
-  const auto position = find(name);
-  return position == end() ? shared_empty_value() : position->second;
-}
-
-void variables_map::clear() noexcept {
-  value_map::clear();
-  final_names.clear();
-}
-
-variables_map::iterator variables_map::erase(iterator position) {
-  return erase(const_iterator(position));
-}
-
-variables_map::iterator variables_map::erase(const_iterator position) {
-  remove_name(final_names, position->first);
-  return value_map::erase(position);
-}
-
-// The fixed names of the keys in [first, last) are the names that sort in
-// that range of keys: every fixed name has an entry.
-variables_map::iterator variables_map::erase(const_iterator first, const_iterator last) {
-  if (first != last) {
-    const auto in_range = [&](const std::string& name) {
-      return !(name < first->first) && (last == cend() || name < last->first);
-    };
-    final_names.erase(std::remove_if(final_names.begin(), final_names.end(), in_range),
-                      final_names.end());
-  }
-  return value_map::erase(first, last);
-}
-
-variables_map::size_type variables_map::erase(const key_type& key) {
-  remove_name(final_names, key);
-  return value_map::erase(key);
-}
-
-variables_map::node_type variables_map::extract(const_iterator position) {
-  remove_name(final_names, position->first);
-  return value_map::extract(position);
-}
-
-variables_map::node_type variables_map::extract(const key_type& key) {
-  remove_name(final_names, key);
-  return value_map::extract(key);
 }
 
 }  // namespace zorvat::argvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "suggestions.hpp"
+#include "text_helpers.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -13,22 +14,12 @@ namespace zorvat::argvane {
 
 namespace {
 
-// ASCII only, so that the suggestions do not depend on the global locale.
-char folded(char character) {
-  if (character >= 'A' && character <= 'Z') return static_cast<char>(character - 'A' + 'a');
-  return character;
-}
-
-std::string folded(const std::string& text) {
-  std::string result = text;
-  for (char& character : result) character = folded(character);
-  return result;
-}
-
+// Case is folded in ASCII only, so that the suggestions do not depend on the
+// global locale.
 bool starts_with_folded(const std::string& text, const std::string& folded_start) {
   if (text.size() < folded_start.size()) return false;
   for (std::size_t index = 0; index < folded_start.size(); ++index) {
-    if (folded(text[index]) != folded_start[index]) return false;
+    if (detail::ascii_lower(text[index]) != folded_start[index]) return false;
   }
   return true;
 }
@@ -37,17 +28,13 @@ std::size_t difference(std::size_t first, std::size_t second) {
   return first > second ? first - second : second - first;
 }
 
-bool is_wildcard(const std::string& long_name) {
-  return !long_name.empty() && long_name.back() == '*';
-}
-
 }  // namespace
 
 namespace detail {
 
 name_ranking::name_ranking(const std::string& name)
     : given(name.substr(std::min(name.find_first_not_of('-'), name.size()))),
-      folded_given(folded(given)),
+      folded_given(ascii_lowered(given)),
       allowed(given.size() <= 4 ? 1 : 2) {}
 
 void name_ranking::offer(const std::string& candidate) {
@@ -85,7 +72,7 @@ std::size_t name_ranking::distance_to(const std::string& candidate) {
   }
   const std::size_t columns = candidate.size();
   if (difference(columns, given.size()) > allowed) return too_far;
-  const std::string folded_candidate = folded(candidate);
+  const std::string folded_candidate = ascii_lowered(candidate);
   before_previous.resize(columns + 1);
   previous.resize(columns + 1);
   current.resize(columns + 1);
@@ -119,7 +106,7 @@ std::vector<std::string> suggest_options(const options_description& options,
   detail::name_ranking ranking(name);
   for (const shared_ptr<option_description>& option : options.options()) {
     const std::string& long_name = option->long_name();
-    if (long_name.empty() || is_wildcard(long_name)) continue;
+    if (long_name.empty() || detail::is_wildcard(long_name)) continue;
     ranking.offer(long_name);
   }
   return ranking.best();

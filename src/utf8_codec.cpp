@@ -88,6 +88,8 @@ unsigned utf8_codecvt_facet::get_octet_count(unsigned char lead_byte) {
 // have no UTF-8 form, and do_out rejects them before asking.
 template <>
 unsigned utf8_codecvt_facet::get_cont_octet_out_count_impl<4>(wchar_t character) const {
+  // A wide character, not a signed char: its sign tells a value without a form.
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse)
   const auto value = static_cast<std::int32_t>(character);
   if (value <= 0x7F) return 0;
   if (value <= 0x7FF) return 1;
@@ -117,6 +119,8 @@ std::codecvt_base::result utf8_codecvt_facet::do_out(state_type&, const intern_t
       return error;
     }
     const unsigned continuation_count = get_cont_octet_out_count(*from);
+    // A wide character, not a signed char, known here to be at most 0x7FFFFFFF.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
     const auto bits = static_cast<std::uint32_t>(*from);
     extern_type* const first_byte = to;
     *to++ = to_byte(lead_byte_markers[continuation_count] +

@@ -1,10 +1,11 @@
 // The command-line engine: style checks, the records run() makes from token
 // lists under each style, its errors, positional naming, the single-token hook
 // and custom style parsers, the token parsers called directly, and what the
-// engine keeps of its tokens after a run or a throw.
+// engine keeps of its tokens after a run or a throw, and how it runs again.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -14,8 +15,10 @@
 #include "zorvat/argvane/detail/cmdline.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/positional_options.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
+#include "zorvat/argvane/variables_map.hpp"
 
 #include "support/expect_error.hpp"
 
@@ -85,6 +88,7 @@ std::string describe(const basic_option<char>& record) {
 
 std::vector<std::string> describe(const std::vector<basic_option<char>>& records) {
   std::vector<std::string> texts;
+  texts.reserve(records.size());
   for (const basic_option<char>& record : records) texts.push_back(describe(record));
   return texts;
 }
@@ -144,7 +148,8 @@ TEST(cmdline_test, rejected_style_leaves_the_previous_one) {
   cmdline engine(token_list{"-a", "--verbose"});
   engine.set_options_description(sample_options());
   engine.style(style::long_options | style::long_value_attached);
-  EXPECT_THROW(engine.style(style::short_options), invalid_command_line_style);
+  expect_error<invalid_command_line_style>([&] { engine.style(style::short_options); },
+                                           "style disallows parameters for short options");
   // Still long options only: -a is no option at all.
   EXPECT_EQ(describe(engine.run()), (std::vector<std::string>{"[-a]#0", "verbose"}));
 }
@@ -285,12 +290,9 @@ TEST(cmdline_test, syntax_error_kinds_and_texts) {
     EXPECT_EQ(thrown.problem_text, text);
   }
   cmdline engine = sample_engine({"--name"});
-  try {
-    engine.run();
-    ADD_FAILURE() << "nothing thrown";
-  } catch (const syntax& thrown) {
-    EXPECT_EQ(thrown.kind(), syntax::value_missing);
-  }
+  expect_error<syntax>(
+      [&] { engine.run(); }, "required parameter is missing in 'name'",
+      [](const syntax& thrown) { EXPECT_EQ(thrown.kind(), syntax::value_missing); });
 }
 
 TEST(cmdline_test, unknown_options_kept_when_allowed) {
@@ -462,34 +464,155 @@ TEST(cmdline_test, tokens_left_after_a_throw_and_a_second_run) {
   struct throw_case {
     token_list tokens;
     int style;
+    const std::type_info& type;
+    std::string what;
     token_list left;                      // what the failed run leaves
     bool second_run_throws;               // the failing token is still there
     std::vector<std::string> second_run;  // otherwise: what a second run gives
   };
+  const auto& syntax = typeid(invalid_command_line_syntax);
+  const auto& unknown = typeid(unknown_option);
+  const auto& ambiguous = typeid(ambiguous_option);
+  const std::string missing_name = "required parameter is missing in 'name'";
+  const std::string missing_pair = "required parameter is missing in 'pair'";
+  const std::string empty_name = "adjacent parameter is empty in 'name'";
+  const std::string empty_verbose = "adjacent parameter is empty in 'verbose'";
   const std::vector<throw_case> cases = {
       // Thrown while completing the record: the token is already consumed.
-      {{"a", "--verbosity", "b", "c"}, common, {"b", "c"}, false, {"[b]#0", "[c]#1"}},
-      {{"a", "--name"}, common, {}, false, {}},
-      {{"--pair", "x"}, common, {"x"}, false, {"[x]#0"}},
-      {{"a", "-aq", "b"}, common, {"b"}, false, {"[b]#0"}},
-      {{"a", "--ver", "b"}, common, {"b"}, false, {"[b]#0"}},
+      {{"a", "--verbosity", "b", "c"},
+       common,
+       unknown,
+       "unknown option verbosity",
+       {"b", "c"},
+       false,
+       {"[b]#0", "[c]#1"}},
+      {{"a", "--name"}, common, syntax, missing_name, {}, false, {}},
+      {{"--pair", "x"}, common, syntax, missing_pair, {"x"}, false, {"[x]#0"}},
+      {{"a", "-aq", "b"}, common, unknown, "unknown option -q", {"b"}, false, {"[b]#0"}},
+      {{"a", "--ver", "b"}, common, ambiguous, "ambiguous option ver", {"b"}, false, {"[b]#0"}},
       // Thrown by the parser: the token stays, as the parser left it.
-      {{"a", "--name=", "b"}, common, {"--name=", "b"}, true, {}},
-      {{"a", "-verbose=", "b"}, single_dash_long, {"--verbose=", "b"}, true, {}},
-      {{"a", "-ver", "b"}, single_dash_long, {"-ver", "b"}, true, {}},
+      {{"a", "--name=", "b"}, common, syntax, empty_name, {"--name=", "b"}, true, {}},
+      {{"a", "-verbose=", "b"},
+       single_dash_long,
+       syntax,
+       empty_verbose,
+       {"--verbose=", "b"},
+       true,
+       {}},
+      {{"a", "-ver", "b"},
+       single_dash_long,
+       ambiguous,
+       "ambiguous option ver",
+       {"-ver", "b"},
+       true,
+       {}},
   };
   for (const throw_case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.tokens));
     cmdline engine = sample_engine(c.tokens, c.style);
-    EXPECT_THROW(engine.run(), error);
+    expect_error([&] { engine.run(); }, c.type, c.what);
     EXPECT_EQ(engine.remaining_arguments(), c.left);
     if (c.second_run_throws) {
-      EXPECT_THROW(engine.run(), error);
+      expect_error([&] { engine.run(); }, c.type, c.what);
       EXPECT_EQ(engine.remaining_arguments(), c.left);
     } else {
       EXPECT_EQ(describe(engine.run()), c.second_run);
       EXPECT_TRUE(engine.remaining_arguments().empty());
     }
+  }
+}
+
+// The engine after a throw: the tokens not consumed stay, the records built
+// so far are gone, and after a change of settings a second run parses the
+// rest, whose records store() accepts.
+TEST(cmdline_test, run_after_a_throw_parses_what_remains) {
+  options_description engine_options;
+  engine_options.add_options()("verbose,v", "")("name", new untyped_value())("verbatim", "");
+  positional_options_description one_positional;
+  one_positional.add("name", 1);
+
+  struct engine_case {
+    const char* label;
+    token_list tokens;
+    std::function<void(detail::cmdline&)> configure;  // before the first run
+    std::function<void(detail::cmdline&)> repair;     // between the runs
+    const std::type_info& type;
+    std::string message;
+    token_list remaining;
+    std::vector<std::string> second_run;  // "key[tokens]" of each record
+  };
+  const auto no_change = [](detail::cmdline&) {};
+  const std::vector<engine_case> cases = {
+      {"unknown option, then unknown options kept",
+       {"-v", "--what", "x", "--name", "n"},
+       no_change,
+       [](detail::cmdline& engine) { engine.allow_unregistered(); },
+       typeid(unknown_option),
+       "unknown option what",
+       {"x", "--name", "n"},
+       {"[x]", "name[n]"}},
+      {"ambiguous prefix, then exact names",
+       {"--verb", "--name", "n"},
+       [](detail::cmdline& engine) { engine.style(command_line_style::common_style); },
+       no_change,
+       typeid(ambiguous_option),
+       "ambiguous option verb",
+       {"--name", "n"},
+       {"name[n]"}},
+      {"hook refuses a token, then the hook is removed",
+       {"-v", "stop", "--name", "n"},
+       [](detail::cmdline& engine) {
+         engine.set_additional_parser(
+             [](const std::string& token) -> std::pair<std::string, std::string> {
+               if (token == "stop") throw error("hook refused stop");
+               return {};
+             });
+       },
+       [](detail::cmdline& engine) { engine.set_additional_parser({}); },
+       typeid(error),
+       "hook refused stop",
+       {"stop", "--name", "n"},
+       {"[stop]", "name[n]"}},
+      {"too many positional tokens, after every token was consumed",
+       {"a", "b"},
+       [&](detail::cmdline& engine) { engine.set_positional_options(one_positional); },
+       no_change,
+       typeid(too_many_positional_options_error),
+       "too many positional options",
+       {},
+       {}},
+      {"missing value at the end",
+       {"-v", "--name"},
+       no_change,
+       no_change,
+       typeid(invalid_command_line_syntax),
+       "required parameter is missing in 'name'",
+       {},
+       {}},
+  };
+  for (const engine_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    detail::cmdline engine(c.tokens);
+    engine.set_options_description(engine_options);
+    c.configure(engine);
+    expect_error([&] { engine.run(); }, c.type, c.message);
+    EXPECT_EQ(engine.remaining_arguments(), c.remaining);
+
+    c.repair(engine);
+    parsed_options second(&engine_options);
+    second.records = engine.run();
+    EXPECT_TRUE(engine.remaining_arguments().empty());
+    std::vector<std::string> described;
+    for (const option& record : second.records) {
+      std::string text = record.option_key + "[";
+      for (const std::string& token : record.value_tokens) text += token;
+      described.push_back(text + "]");
+    }
+    EXPECT_EQ(described, c.second_run);
+    variables_map map;
+    store(second, map);
+    notify(map);
+    EXPECT_EQ(map.count("name"), c.second_run.empty() ? 0u : 1u);
   }
 }
 

@@ -56,6 +56,7 @@ std::basic_string<charT> describe(const basic_option<charT>& record) {
 template <class charT>
 std::vector<std::basic_string<charT>> describe(const std::vector<basic_option<charT>>& records) {
   std::vector<std::basic_string<charT>> texts;
+  texts.reserve(records.size());
   for (const basic_option<charT>& record : records) texts.push_back(describe(record));
   return texts;
 }

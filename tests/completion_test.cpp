@@ -74,7 +74,10 @@ const char* name_of(tested_shell which) {
   return "";
 }
 
-void PrintTo(tested_shell which, std::ostream* out) { *out << name_of(which); }
+// GoogleTest finds the printer of a test parameter by this name.
+void PrintTo(tested_shell which, std::ostream* out) {  // NOLINT(readability-identifier-naming)
+  *out << name_of(which);
+}
 
 shell script_shell(tested_shell which) {
   if (which == tested_shell::zsh) return shell::zsh;
@@ -162,6 +165,7 @@ std::string joined(const std::set<std::string>& words) {
 void check_cases(tested_shell which, const std::string& script, const std::string& program,
                  const std::vector<completion_case>& cases, const std::string& autoload = "") {
   std::vector<std::string> lines;
+  lines.reserve(cases.size());
   for (const completion_case& row : cases) lines.push_back(row.line);
   const std::vector<offered_words> offered = run_lines(which, script, program, lines, autoload);
   ASSERT_EQ(offered.size(), cases.size());
@@ -186,6 +190,7 @@ void check_cases(tested_shell which, const std::string& script, const std::strin
 void check_descriptions(tested_shell which, const std::string& script, const std::string& program,
                         const std::vector<description_case>& cases) {
   std::vector<std::string> lines;
+  lines.reserve(cases.size());
   for (const description_case& row : cases) lines.push_back(row.line);
   const std::vector<offered_words> offered = run_lines(which, script, program, lines);
   ASSERT_EQ(offered.size(), cases.size());
@@ -510,7 +515,7 @@ TEST(completion_test, zsh_and_fish_show_help_texts_and_summaries) {
     if (!missing(which).empty()) continue;
     const std::string odd = script_for(script_shell(which), odd_tool());
     const std::string vcs = script_for(script_shell(which), version_control());
-    check_descriptions(which, odd + "\n" + vcs, "odd-tool", description_cases);
+    check_descriptions(which, odd + "\n" + std::string(vcs), "odd-tool", description_cases);
   }
 }
 

@@ -27,6 +27,7 @@
 namespace zorvat::argvane {
 namespace {
 
+using argvane_test::expect_error;
 using argvane_test::record_list;
 using argvane_test::records_of;
 using argvane_test::token_list;
@@ -47,17 +48,21 @@ struct outcome {
   std::string message;
 };
 
+// The class name of a thrown library error, by its exact type.
+std::string class_of(const std::exception& failure) {
+  if (typeid(failure) == typeid(invalid_syntax)) return "invalid_syntax";
+  if (typeid(failure) == typeid(unknown_option)) return "unknown_option";
+  if (typeid(failure) == typeid(error)) return "error";
+  return typeid(failure).name();
+}
+
 outcome parse_text(const std::string& text, const options_description& declared) {
   std::istringstream stream(text);
   outcome result;
   try {
     result.records = records_of(parse_config_file(stream, declared));
-  } catch (const invalid_syntax& failure) {
-    result = {{}, "invalid_syntax", failure.what()};
-  } catch (const unknown_option& failure) {
-    result = {{}, "unknown_option", failure.what()};
-  } catch (const error& failure) {
-    result = {{}, "error", failure.what()};
+  } catch (const std::exception& failure) {
+    result = {{}, class_of(failure), failure.what()};
   }
   return result;
 }
@@ -151,13 +156,12 @@ TEST(config_file_test, lines_give_records_or_errors) {
 
 TEST(config_file_test, syntax_errors_keep_line_and_problem_apart) {
   std::istringstream stream("name = 1\n  name =  # empty\nname = 3\n");
-  try {
-    parse_config_file(stream, declared_options());
-    FAIL() << "no exception";
-  } catch (const invalid_syntax& failure) {
-    EXPECT_EQ(failure.offending_tokens, "name =");
-    EXPECT_EQ(failure.problem_text, "no value given");
-  }
+  expect_error<invalid_syntax>([&] { parse_config_file(stream, declared_options()); },
+                               "no value given in 'name ='",
+                               [](const invalid_syntax& failure) {
+                                 EXPECT_EQ(failure.offending_tokens, "name =");
+                                 EXPECT_EQ(failure.problem_text, "no value given");
+                               });
   // The stream stays right after the offending line.
   std::string rest;
   std::getline(stream, rest);
@@ -194,14 +198,9 @@ TEST(config_file_test, declarations_are_checked_before_any_line_is_read) {
     }
     // The first line would fail if it were read.
     std::istringstream stream("not a valid line\n");
-    try {
-      const parsed_options parsed = parse_config_file(stream, declared);
-      ADD_FAILURE() << "no exception";
-    } catch (const error& failure) {
-      EXPECT_EQ(failure.what(), current.message);
-      EXPECT_EQ(typeid(failure) == typeid(error), current.before_reading);
-      EXPECT_EQ(stream.tellg() == 0, current.before_reading);
-    }
+    expect_error([&] { parse_config_file(stream, declared); },
+                 current.before_reading ? typeid(error) : typeid(invalid_syntax), current.message);
+    EXPECT_EQ(stream.tellg() == 0, current.before_reading);
   }
 }
 
@@ -210,15 +209,10 @@ TEST(config_file_test, declarations_are_checked_before_any_line_is_read) {
 TEST(config_file_test, add_option_rejects_prefixes_in_either_order) {
   const std::vector<std::pair<std::string, std::string>> conflicts = {
       {"plugin.*", "p*"}, {"p*", "plugin.*"}, {"a*", "a*"}, {"ab*", "a*"}, {"a*", "ab*"}};
-  for (const auto& [first, second] : conflicts) {
-    SCOPED_TRACE(first + " then " + second);
-    detail::common_config_file_iterator reader({first});
-    try {
-      reader.add_option(second.c_str());
-      ADD_FAILURE() << "no exception";
-    } catch (const error& failure) {
-      EXPECT_STREQ(failure.what(), "bad prefixes");
-    }
+  for (const auto& conflict : conflicts) {
+    SCOPED_TRACE(testing::Message() << conflict.first << " then " << conflict.second);
+    detail::common_config_file_iterator reader({conflict.first});
+    expect_error<error>([&] { reader.add_option(conflict.second.c_str()); }, "bad prefixes");
   }
   detail::common_config_file_iterator reader({"a*"});
   EXPECT_NO_THROW(reader.add_option("b*"));
@@ -291,10 +285,10 @@ TEST(config_file_test, iterators_are_equal_only_at_their_end) {
 
 TEST(config_file_test, rejected_line_leaves_the_current_record_alone) {
   listed_lines reader({"x"}, {"x = 1", "zzz = 2", "x =", "x = 3"});
-  EXPECT_THROW(++reader, unknown_option);
+  expect_error<unknown_option>([&] { ++reader; }, "unknown option zzz");
   EXPECT_EQ(reader->option_key, "x");
   EXPECT_EQ(reader->value_tokens, token_list{"1"});
-  EXPECT_THROW(++reader, invalid_syntax);
+  expect_error<invalid_syntax>([&] { ++reader; }, "no value given in 'x ='");
   EXPECT_EQ(reader->value_tokens, token_list{"1"});
   // A reader that chooses to go on gets the next good line.
   ++reader;
@@ -369,8 +363,7 @@ outcome parse_stream_case(const stream_case& current, const options_description&
       result.records = records_of(parsed.utf8_copy);
     }
   } catch (const std::exception& failure) {
-    result = {
-        {}, typeid(failure) == typeid(error) ? "error" : typeid(failure).name(), failure.what()};
+    result = {{}, class_of(failure), failure.what()};
   }
   EXPECT_EQ(stream.exceptions(), current.mask);
   return result;
@@ -461,22 +454,14 @@ TEST(config_file_test, wide_stream_skips_a_byte_order_mark_only_at_its_start) {
   EXPECT_EQ(records_of(parse_config_file(first_line, declared_options()).utf8_copy),
             (record_list{{"name", {"1"}}}));
   std::wistringstream later_line(L"name = 1\n\xFEFFname = 2");
-  try {
-    parse_config_file(later_line, declared_options());
-    FAIL() << "no exception";
-  } catch (const unknown_option& failure) {
-    EXPECT_STREQ(failure.what(), "unknown option \xEF\xBB\xBFname");
-  }
+  expect_error<unknown_option>([&] { parse_config_file(later_line, declared_options()); },
+                               "unknown option \xEF\xBB\xBFname");
 }
 
 TEST(config_file_test, wide_stream_reports_errors_in_utf8) {
   std::wistringstream stream(L"\xE9 = 1");
-  try {
-    parse_config_file(stream, declared_options());
-    FAIL() << "no exception";
-  } catch (const unknown_option& failure) {
-    EXPECT_STREQ(failure.what(), "unknown option \xC3\xA9");
-  }
+  expect_error<unknown_option>([&] { parse_config_file(stream, declared_options()); },
+                               "unknown option \xC3\xA9");
 }
 
 // A directory of its own for the files a test writes, removed afterwards.
@@ -513,13 +498,8 @@ TEST(config_file_test, file_name_form_reads_the_file) {
 TEST(config_file_test, file_name_form_reports_a_missing_file) {
   const scoped_directory directory;
   const std::string missing = (directory.path() / "absent" / "settings.cfg").string();
-  try {
-    parse_config_file(missing.c_str(), declared_options());
-    FAIL() << "no exception";
-  } catch (const error& failure) {
-    EXPECT_EQ(typeid(failure), typeid(error));
-    EXPECT_EQ(failure.what(), "cannot open config file '" + missing + "'");
-  }
+  expect_error<error>([&] { parse_config_file(missing.c_str(), declared_options()); },
+                      "cannot open config file '" + missing + "'");
 }
 
 TEST(config_file_test, file_name_form_refuses_what_it_cannot_open_or_read) {
@@ -540,15 +520,15 @@ TEST(config_file_test, file_name_form_refuses_what_it_cannot_open_or_read) {
   }
   for (const file_case& current : cases) {
     SCOPED_TRACE(current.label);
-    argvane_test::expect_error<error>(
-        [&] { parse_config_file(current.file_name.c_str(), declared_options()); }, current.message);
+    expect_error<error>([&] { parse_config_file(current.file_name.c_str(), declared_options()); },
+                        current.message);
   }
 }
 
 TEST(config_file_test, null_file_name_is_refused_before_the_declarations_are_checked) {
   options_description without_long_name;
   without_long_name.add_options()(",s", new untyped_value());
-  argvane_test::expect_error<error>(
+  expect_error<error>(
       [&] { parse_config_file(static_cast<const char*>(nullptr), without_long_name); },
       "parse_config_file: null file name");
 }

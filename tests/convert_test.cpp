@@ -2,6 +2,7 @@
 // conversions between wide text, UTF-8 and the local 8-bit encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,15 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/utf8_codecvt_facet.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsers.hpp"
+
+#include "support/expect_error.hpp"
 
 namespace {
 
@@ -30,25 +34,21 @@ using zorvat::argvane::detail::utf8_codecvt_facet;
 class exact_bytes {
  public:
   explicit exact_bytes(const std::string& bytes)
-      : size_(bytes.size()), storage_(new char[bytes.size() == 0 ? 1 : bytes.size()]) {
-    bytes.copy(storage_.get(), size_);
+      : byte_count(bytes.size()), storage(new char[bytes.empty() ? 1 : bytes.size()]) {
+    bytes.copy(storage.get(), byte_count);
   }
-  const char* begin() const { return storage_.get(); }
-  const char* end() const { return storage_.get() + size_; }
+  const char* begin() const { return storage.get(); }
+  const char* end() const { return storage.get() + byte_count; }
 
  private:
-  std::size_t size_;
-  std::unique_ptr<char[]> storage_;
+  std::size_t byte_count;
+  std::unique_ptr<char[]> storage;
 };
 
-void expect_conversion_failure(const std::function<void()>& convert) {
-  try {
-    convert();
-    ADD_FAILURE() << "no exception";
-  } catch (const std::logic_error& failure) {
-    EXPECT_EQ(typeid(failure), typeid(std::logic_error));
-    EXPECT_STREQ(failure.what(), "character conversion failed");
-  }
+template <class Conversion>
+void expect_conversion_failure(Conversion&& convert) {
+  argvane_test::expect_error<std::logic_error>(std::forward<Conversion>(convert),
+                                               "character conversion failed");
 }
 
 // Calls reach the facet only through the standard public members.
@@ -283,8 +283,7 @@ TEST(convert_test, overlong_forms_throw) {
       "\xFC\x80\x80\x80\x80\x80",
       "\xFC\x83\xBF\xBF\xBF\xBF",
       // "../etc" with no '.' and no '/' among the bytes.
-      "\xC0\xAE\xC0\xAE\xC0\xAF"
-      "etc",
+      std::string("\xC0\xAE\xC0\xAE\xC0\xAF") + "etc",
       std::string(40, 'a') + "\xE0\x80\xAF",
   };
   for (const std::string& bytes : cases) {
@@ -348,8 +347,7 @@ TEST(convert_test, invalid_or_incomplete_utf8_throws) {
       "\xFE",
       "\xFF",
       "\xC3\x41",
-      "a\xBF"
-      "b",
+      std::string("a\xBF") + "b",
       forty_letters + "\x80",
       forty_letters + "\xE2\x82",
   };
@@ -403,11 +401,12 @@ TEST(convert_test, concurrent_conversions) {
   const std::string expected = zorvat::to_utf8(text);
   std::vector<int> mismatches(4, 0);
   std::vector<std::thread> threads;
-  for (std::size_t worker = 0; worker < mismatches.size(); ++worker) {
-    threads.emplace_back([&, worker] {
+  threads.reserve(mismatches.size());
+  for (int& worker_mismatches : mismatches) {
+    threads.emplace_back([&text, &expected, &worker_mismatches] {
       for (int round = 0; round < 500; ++round) {
         if (zorvat::to_utf8(text) != expected || zorvat::from_utf8(expected) != text) {
-          ++mismatches[worker];
+          ++worker_mismatches;
         }
       }
     });
@@ -425,14 +424,15 @@ class local_encoding_test : public ::testing::Test {
 
   // Installs the first UTF-8 locale the machine can make; false if none.
   bool install_utf8_locale() {
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+    const std::vector<const char*> names = {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"};
+    return std::any_of(names.begin(), names.end(), [](const char* name) {
       try {
         std::locale::global(std::locale(name));
         return true;
       } catch (const std::runtime_error&) {
+        return false;
       }
-    }
-    return false;
+    });
   }
 
   std::locale saved_locale;

@@ -18,46 +18,21 @@
 
 #include "zorvat/argvane.hpp"
 
+#include "support/environment_guard.hpp"
 #include "support/expect_error.hpp"
 #include "support/records.hpp"
-
-extern "C" char** environ;
 
 namespace zorvat::argvane {
 namespace {
 
+using argvane_test::expect_error;
 using argvane_test::record_list;
 using argvane_test::records_of;
+using argvane_test::scoped_environ;
+using argvane_test::scoped_variable;
 using name_mapper = function1<std::string, std::string>;
 
 const std::string test_prefix = "ARGVANE_ENVIRONMENT_TEST_";
-
-// Sets one variable for the guard's lifetime and removes it afterwards.
-class scoped_variable {
- public:
-  scoped_variable(std::string name, const std::string& value) : variable_name(std::move(name)) {
-    EXPECT_EQ(setenv(variable_name.c_str(), value.c_str(), 1), 0) << variable_name;
-  }
-  ~scoped_variable() { unsetenv(variable_name.c_str()); }
-  scoped_variable(const scoped_variable&) = delete;
-  scoped_variable& operator=(const scoped_variable&) = delete;
-
- private:
-  std::string variable_name;
-};
-
-// Replaces the whole environment array for the guard's lifetime; nothing
-// may call setenv while it is in place.
-class scoped_environ {
- public:
-  explicit scoped_environ(char** replacement) : saved_environ(environ) { environ = replacement; }
-  ~scoped_environ() { environ = saved_environ; }
-  scoped_environ(const scoped_environ&) = delete;
-  scoped_environ& operator=(const scoped_environ&) = delete;
-
- private:
-  char** saved_environ;
-};
 
 // The variable names of the environment, in the order of `environ`.
 std::vector<std::string> environment_names() {
@@ -131,8 +106,8 @@ TEST(environment_test, custom_mapper_sees_every_name_and_decides) {
   };
   std::vector<std::string> expected_tokens;
   for (const std::string& name : environment_names()) {
-    if (name == own_first) expected_tokens.push_back("1");
-    if (name == own_second) expected_tokens.push_back("2");
+    if (name == own_first) expected_tokens.emplace_back("1");
+    if (name == own_second) expected_tokens.emplace_back("2");
   }
   record_list expected;
   for (const std::string& token : expected_tokens) {
@@ -180,12 +155,13 @@ TEST(environment_test, empty_mapper_fails_only_when_a_variable_exists) {
   {
     SCOPED_TRACE("one variable");
     const scoped_variable own(test_prefix + "ANY", "1");
-    EXPECT_THROW(parse_environment(declared, empty_mapper), std::bad_function_call);
+    expect_error<std::bad_function_call>([&] { parse_environment(declared, empty_mapper); },
+                                         std::bad_function_call().what());
   }
 }
 
 TEST(environment_test, null_prefix_is_refused) {
-  argvane_test::expect_error<error>(
+  expect_error<error>(
       [] { parse_environment(options_description(), static_cast<const char*>(nullptr)); },
       "parse_environment: null prefix");
 }
@@ -197,12 +173,7 @@ TEST(environment_test, undeclared_names_become_records_that_store_rejects) {
   const parsed_options parsed = parse_environment(declared, test_prefix);
   ASSERT_EQ(records_of(parsed), (record_list{{"undeclared", {"1"}}}));
   variables_map values;
-  try {
-    store(parsed, values);
-    FAIL() << "no exception";
-  } catch (const unknown_option& failure) {
-    EXPECT_STREQ(failure.what(), "unknown option undeclared");
-  }
+  expect_error<unknown_option>([&] { store(parsed, values); }, "unknown option undeclared");
 }
 
 // The variables one program start fills from three sources.

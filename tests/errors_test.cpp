@@ -9,10 +9,13 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/types.hpp"
+
+#include "support/expect_error.hpp"
 
 namespace po = zorvat::argvane;
 
@@ -20,43 +23,46 @@ TEST(errors_test, messages_of_every_class) {
   struct message_case {
     const char* what;
     std::function<void()> raise;
+    const std::type_info& type;
     std::string expected;
   };
   const std::vector<message_case> cases{
-      {"error", [] { throw po::error("plain"); }, "plain"},
+      {"error", [] { throw po::error("plain"); }, typeid(po::error), "plain"},
       {"invalid_syntax", [] { throw po::invalid_syntax("--x=", "empty value"); },
-       "empty value in '--x='"},
-      {"unknown_option", [] { throw po::unknown_option("--colour"); }, "unknown option --colour"},
+       typeid(po::invalid_syntax), "empty value in '--x='"},
+      {"unknown_option", [] { throw po::unknown_option("--colour"); }, typeid(po::unknown_option),
+       "unknown option --colour"},
       {"ambiguous_option",
        [] {
          throw po::ambiguous_option("ver", {"verbose", "version"});
        },
-       "ambiguous option ver"},
-      {"multiple_values", [] { throw po::multiple_values(); }, "multiple_values"},
-      {"multiple_occurrences", [] { throw po::multiple_occurrences(); }, "multiple_occurrences"},
-      {"validation_error", [] { throw po::validation_error("bad"); }, "bad"},
+       typeid(po::ambiguous_option), "ambiguous option ver"},
+      {"multiple_values", [] { throw po::multiple_values(); }, typeid(po::multiple_values),
+       "multiple_values"},
+      {"multiple_occurrences", [] { throw po::multiple_occurrences(); },
+       typeid(po::multiple_occurrences), "multiple_occurrences"},
+      {"validation_error", [] { throw po::validation_error("bad"); }, typeid(po::validation_error),
+       "bad"},
       {"invalid_option_value", [] { throw po::invalid_option_value(std::string("12x")); },
-       "invalid option value '12x'"},
+       typeid(po::invalid_option_value), "invalid option value '12x'"},
       {"invalid_option_value, wide ASCII",
-       [] { throw po::invalid_option_value(std::wstring(L"12x")); }, "invalid option value '12x'"},
+       [] { throw po::invalid_option_value(std::wstring(L"12x")); },
+       typeid(po::invalid_option_value), "invalid option value '12x'"},
       // The classic locale has no byte for U+00E9.
       {"invalid_option_value, wide beyond the local encoding",
        [] { throw po::invalid_option_value(std::wstring(L"caf\xE9")); },
-       "invalid option value '<unrepresentable unicode string>'"},
+       typeid(po::invalid_option_value), "invalid option value '<unrepresentable unicode string>'"},
       {"too_many_positional_options_error", [] { throw po::too_many_positional_options_error(); },
-       "too many positional options"},
+       typeid(po::too_many_positional_options_error), "too many positional options"},
       {"invalid_command_line_style", [] { throw po::invalid_command_line_style("bad style"); },
-       "bad style"},
+       typeid(po::invalid_command_line_style), "bad style"},
   };
   for (const message_case& row : cases) {
     SCOPED_TRACE(row.what);
-    try {
-      row.raise();
-      ADD_FAILURE() << "nothing thrown";
-    } catch (const po::error& caught) {
-      const std::logic_error& as_logic_error = caught;
-      EXPECT_EQ(as_logic_error.what(), row.expected);
-    }
+    // what() read through the std::logic_error base gives the same text.
+    argvane_test::expect_error<std::logic_error>(
+        row.raise, row.type, row.expected,
+        [&](const std::logic_error& caught) { EXPECT_EQ(caught.what(), row.expected); });
   }
 }
 
@@ -113,13 +119,6 @@ TEST(errors_test, validation_error_what_is_a_pure_read) {
   // An empty name leaves the plain message.
   named.set_option_name("");
   EXPECT_STREQ(named.what(), "multiple values not allowed");
-}
-
-TEST(errors_test, bad_lexical_cast_message) {
-  const po::bad_lexical_cast failure;
-  const std::bad_cast& as_bad_cast = failure;
-  EXPECT_STREQ(as_bad_cast.what(),
-               "bad lexical cast: source type value could not be interpreted as target");
 }
 
 static_assert(std::is_nothrow_copy_constructible_v<po::error>);
@@ -187,10 +186,10 @@ TEST(errors_test, copies_carry_origin_and_key_independently) {
   EXPECT_STREQ(copy.what(), "in option 'depth': invalid option value '12x'");
 
   const std::exception_ptr held = std::make_exception_ptr(original);
-  try {
-    std::rethrow_exception(held);
-  } catch (const po::error& caught) {
-    EXPECT_EQ(caught.origin(), po::value_origin::command_line(2));
-    EXPECT_EQ(caught.option_name(), "level");
-  }
+  argvane_test::expect_error<po::invalid_option_value>(
+      [&] { std::rethrow_exception(held); }, "in option 'level': invalid option value '12x'",
+      [](const po::invalid_option_value& caught) {
+        EXPECT_EQ(caught.origin(), po::value_origin::command_line(2));
+        EXPECT_EQ(caught.option_name(), "level");
+      });
 }

@@ -14,8 +14,12 @@
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
+#include "support/expect_error.hpp"
+
 namespace zorvat::argvane {
 namespace {
+
+using argvane_test::expect_error;
 
 std::string help_text(const options_description& collection) {
   std::ostringstream out;
@@ -222,12 +226,7 @@ TEST(help_test, a_second_tab_throws_after_the_earlier_output) {
   options_description collection("Tabs", 60);
   collection.add_options()("fine", "x\ty\nz\tw")("bad", "ab\tcd\tef");
   std::ostringstream out;
-  try {
-    out << collection;
-    ADD_FAILURE() << "no exception";
-  } catch (const error& failure) {
-    EXPECT_STREQ(failure.what(), "Only one tab per paragraph is allowed");
-  }
+  expect_error<error>([&] { out << collection; }, "Only one tab per paragraph is allowed");
   const std::string indent = spaces(24);
   EXPECT_EQ(out.str(),
             "Tabs:\n" + padded("  --fine ") + "xy\n" + indent + "zw\n" + padded("  --bad "));
@@ -239,7 +238,7 @@ TEST(help_test, a_second_tab_throws_even_when_nothing_is_wrapped) {
     options_description collection(line_length);
     collection.add_options()("a", "\t\t");
     std::ostringstream out;
-    EXPECT_THROW(out << collection, error);
+    expect_error<error>([&] { out << collection; }, "Only one tab per paragraph is allowed");
   }
 }
 
@@ -341,7 +340,7 @@ TEST(help_test, wrapping_keeps_every_character_and_the_line_length) {
     collection.add_options()(name.c_str(), help.c_str());
     std::ostringstream out;
     if (two_tabs_in_a_paragraph) {
-      EXPECT_THROW(out << collection, error);
+      expect_error<error>([&] { out << collection; }, "Only one tab per paragraph is allowed");
       continue;
     }
     out << collection;

@@ -2,13 +2,10 @@
 // collection gives what a plain scan in declaration order gives (checked
 // against one over generated declarations, renames and groups), follows
 // options renamed after they were added, and finds names across many
-// options; store()'s reuse of keys it has met in one call, the final names
-// of several store() calls, and lexical_cast of integers under a global
-// locale that groups digits.
+// options; store()'s reuse of keys it has met in one call, and the final
+// names of several store() calls.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <locale>
 #include <memory>
 #include <random>
 #include <string>
@@ -75,7 +72,7 @@ std::string scanned(const options_description& declared, const std::string& name
 
 // lookup() with the found option's first place in the list.
 std::string indexed(const options_description& declared, const std::string& name, bool prefix) {
-  const std::string key = lookup(declared, name, prefix);
+  std::string key = lookup(declared, name, prefix);
   const option_description* found = nullptr;
   try {
     found = declared.find_nothrow(name, prefix);
@@ -301,31 +298,6 @@ TEST(lookup_test, names_fixed_by_several_stores_all_stay_fixed) {
     SCOPED_TRACE(names[index]);
     EXPECT_EQ(map[names[index]].as<int>(), expected[index]);
   }
-}
-
-// Groups digits in threes with ','.
-class grouping_punctuation : public std::numpunct<char> {
- protected:
-  char do_thousands_sep() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-TEST(lookup_test, integers_are_written_as_a_stream_under_the_global_locale_writes_them) {
-  const auto texts = [] {
-    return std::vector<std::string>{lexical_cast(1234567),    lexical_cast(-1234567),
-                                    lexical_cast(LLONG_MIN),  lexical_cast(ULLONG_MAX),
-                                    lexical_cast(true),       lexical_cast(false),
-                                    lexical_cast(short{-12}), lexical_cast(0u)};
-  };
-  EXPECT_EQ(texts(), (string_list{"1234567", "-1234567", "-9223372036854775808",
-                                  "18446744073709551615", "1", "0", "-12", "0"}));
-  const std::locale previous =
-      std::locale::global(std::locale(std::locale::classic(), new grouping_punctuation));
-  const string_list grouped = texts();
-  std::locale::global(previous);
-  EXPECT_EQ(grouped, (string_list{"1,234,567", "-1,234,567", "-9,223,372,036,854,775,808",
-                                  "18,446,744,073,709,551,615", "1", "0", "-12", "0"}));
-  EXPECT_EQ(lexical_cast(1234567), "1234567");
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ TEST(options_description_test, match_follows_long_short_prefix_and_wildcard_rule
       {"help,h", "Help", false, false},
       {"help,h", "", false, false},
       {"help,h", "", true, true},
-      {"help", "", false, true},  // its empty short form equals the empty name       {",v", "-v",
-                                  // false, true},
-      {",v", "", true, false},    // an empty long name is no prefix target
+      {"help", "", false, true},  // its empty short form equals the empty name
+      {",v", "-v", false, true},
+      {",v", "", true, false},  // an empty long name is no prefix target
       {"inc*", "include", false, true},
       {"inc*", "inc", false, true},
       {"inc*", "in", false, false},
@@ -161,12 +161,7 @@ TEST(options_description_test, unknown_names_give_null_or_unknown_option) {
   for (const std::string name : {"fo", "h", "-x", "foobarbaz"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(collection.find_nothrow(name, false), nullptr);
-    try {
-      collection.find(name, false);
-      ADD_FAILURE() << "no exception";
-    } catch (const unknown_option& failure) {
-      EXPECT_STREQ(failure.what(), ("unknown option " + name).c_str());
-    }
+    expect_error<unknown_option>([&] { collection.find(name, false); }, "unknown option " + name);
   }
 }
 
@@ -190,17 +185,18 @@ TEST(options_description_test, ambiguity_reports_the_first_two_keys_in_order) {
     SCOPED_TRACE(c.name);
     const auto collection = declare(c.declared);
     for (const bool throwing : {false, true}) {
-      try {
-        if (throwing) {
-          collection.find(c.name, c.prefix_allowed);
-        } else {
-          collection.find_nothrow(c.name, c.prefix_allowed);
-        }
-        ADD_FAILURE() << "no exception";
-      } catch (const ambiguous_option& failure) {
-        EXPECT_STREQ(failure.what(), ("ambiguous option " + c.name).c_str());
-        EXPECT_EQ(failure.alternative_keys, c.alternatives);
-      }
+      expect_error<ambiguous_option>(
+          [&] {
+            if (throwing) {
+              collection.find(c.name, c.prefix_allowed);
+            } else {
+              collection.find_nothrow(c.name, c.prefix_allowed);
+            }
+          },
+          "ambiguous option " + c.name,
+          [&](const ambiguous_option& failure) {
+            EXPECT_EQ(failure.alternative_keys, c.alternatives);
+          });
     }
   }
 }
@@ -296,13 +292,11 @@ TEST(options_description_test, adding_a_collection_to_itself_copies_it_once) {
   EXPECT_EQ(collection.options()[2], collection.options()[0]);
   EXPECT_EQ(collection.options()[3], collection.options()[1]);
   // Every name now matches two entries: the same option twice.
-  try {
-    collection.find("one", false);
-    ADD_FAILURE() << "no exception";
-  } catch (const ambiguous_option& failure) {
-    EXPECT_STREQ(failure.what(), "ambiguous option one");
-    EXPECT_EQ(failure.alternative_keys, (std::vector<std::string>{"one", "one"}));
-  }
+  expect_error<ambiguous_option>(
+      [&] { collection.find("one", false); }, "ambiguous option one",
+      [](const ambiguous_option& failure) {
+        EXPECT_EQ(failure.alternative_keys, (std::vector<std::string>{"one", "one"}));
+      });
   std::ostringstream out;
   out << collection;
   const std::string own_lines = row("  --one ", "1") + row("  --two ", "2");

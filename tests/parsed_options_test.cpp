@@ -11,6 +11,8 @@
 
 #include "zorvat/argvane.hpp"
 
+#include "support/expect_error.hpp"
+
 namespace zorvat::argvane {
 namespace {
 
@@ -74,13 +76,8 @@ TEST(parsed_options_test, token_that_is_not_utf8_fails_the_conversion) {
   parsed_options narrow;
   narrow.records.push_back(make_record("fine", -1, {"ok"}, false));
   narrow.records.push_back(make_record("bad", -1, {"ok", "\xFF"}, false));
-  try {
-    const wparsed_options wide(narrow);
-    FAIL() << "no exception";
-  } catch (const std::logic_error& failure) {
-    EXPECT_EQ(typeid(failure), typeid(std::logic_error));
-    EXPECT_STREQ(failure.what(), "character conversion failed");
-  }
+  argvane_test::expect_error<std::logic_error>([&] { const wparsed_options wide(narrow); },
+                                               "character conversion failed");
 }
 
 }  // namespace

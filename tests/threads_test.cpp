@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "zorvat/argvane.hpp"
@@ -53,7 +54,8 @@ TEST(threads_test, function_local_statics_are_created_once_when_first_used_toget
     validate(narrow_holder, std::vector<std::string>{}, static_cast<bool*>(nullptr), 0);
     any wide_holder;
     validate(wide_holder, std::vector<std::wstring>{}, static_cast<bool*>(nullptr), 0);
-    switches_true[index] = std::any_cast<bool>(narrow_holder) && std::any_cast<bool>(wide_holder);
+    switches_true[index] =
+        std::any_cast<bool>(narrow_holder) && std::any_cast<bool>(wide_holder) ? 1 : 0;
 
     narrow_empties[index] = &validators::get_single_string(std::vector<std::string>{}, true);
     wide_empties[index] = &validators::get_single_string(std::vector<std::wstring>{}, true);
@@ -77,6 +79,7 @@ struct parse_outcome {
   bool verbose = false;
   std::vector<std::string> inputs;
   std::string colour;
+  const std::type_info* error_type = nullptr;  // null: nothing thrown
   std::string error_text;
 };
 
@@ -96,8 +99,8 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
     parse_outcome& outcome = outcomes[index];
     const std::string number = std::to_string(index);
     std::vector<std::string> tokens{"--level=" + number, "in" + number, "--input", "more" + number};
-    if (index % 2 == 0) tokens.push_back("-v");
-    if (index % 3 == 0) tokens.push_back("--no-such-option");
+    if (index % 2 == 0) tokens.emplace_back("-v");
+    if (index % 3 == 0) tokens.emplace_back("--no-such-option");
     try {
       variables_map map;
       store(command_line_parser(tokens).options(shared).positional(positional).run(), map);
@@ -109,6 +112,7 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
       outcome.inputs = map["input"].as<std::vector<std::string>>();
       outcome.colour = map["colour"].as<std::string>();
     } catch (const error& failure) {
+      outcome.error_type = &typeid(failure);
       outcome.error_text = failure.what();
     }
   });
@@ -117,10 +121,12 @@ TEST(threads_test, threads_parse_against_one_shared_description) {
     const parse_outcome& outcome = outcomes[index];
     const std::string number = std::to_string(index);
     if (index % 3 == 0) {
+      ASSERT_NE(outcome.error_type, nullptr);
+      EXPECT_EQ(*outcome.error_type, typeid(unknown_option));
       EXPECT_EQ(outcome.error_text, "unknown option no-such-option");
       continue;
     }
-    EXPECT_EQ(outcome.error_text, "");
+    EXPECT_EQ(outcome.error_type, nullptr) << outcome.error_text;
     EXPECT_EQ(outcome.level, static_cast<int>(index));
     EXPECT_EQ(outcome.verbose, index % 2 == 0);
     EXPECT_EQ(outcome.inputs, (std::vector<std::string>{"in" + number, "more" + number, "cfg"}));
@@ -143,7 +149,11 @@ TEST(threads_test, threads_convert_through_the_shared_utf8_facet) {
     try {
       (void)from_utf8("\xC3");
       ++mismatches[index];
-    } catch (const std::logic_error&) {
+    } catch (const std::logic_error& failure) {
+      if (typeid(failure) != typeid(std::logic_error) ||
+          std::string(failure.what()) != "character conversion failed") {
+        ++mismatches[index];
+      }
     }
   });
   for (std::size_t index = 0; index < thread_count; ++index) {
@@ -219,19 +229,23 @@ TEST(threads_test, threads_make_the_first_lookups_of_one_collection_together) {
     for (const options_description* looked_up : looked_up_ones) {
       const auto& listed = looked_up->options();
       int& wrong = mismatches[static_cast<std::size_t>(index)];
-      wrong += listed.size() != names.size() + 2;
-      for (std::size_t at = static_cast<std::size_t>(index); at < names.size(); at += 7) {
-        wrong += looked_up->find_nothrow(names[at], false) != listed[at].get();
-        wrong += looked_up->find_nothrow(names[at], true) != listed[at].get();
+      const auto count_if = [&wrong](bool mismatch) {
+        if (mismatch) ++wrong;
+      };
+      count_if(listed.size() != names.size() + 2);
+      for (auto at = static_cast<std::size_t>(index); at < names.size(); at += 7) {
+        count_if(looked_up->find_nothrow(names[at], false) != listed[at].get());
+        count_if(looked_up->find_nothrow(names[at], true) != listed[at].get());
       }
-      wrong += &looked_up->find("-g", false) != listed[names.size()].get();
-      wrong += looked_up->find("wild.x", false).key("wild.x") != "wild.x";
-      wrong += looked_up->find_nothrow("option-x", true) != nullptr;
+      count_if(&looked_up->find("-g", false) != listed[names.size()].get());
+      count_if(looked_up->find("wild.x", false).key("wild.x") != "wild.x");
+      count_if(looked_up->find_nothrow("option-x", true) != nullptr);
       try {
         looked_up->find("option-01", true);
         ++wrong;
       } catch (const ambiguous_option& failure) {
-        wrong += failure.alternative_keys != std::vector<std::string>{"option-010", "option-011"};
+        count_if(failure.alternative_keys != std::vector<std::string>{"option-010", "option-011"});
+        count_if(std::string(failure.what()) != "ambiguous option option-01");
       }
     }
   });

@@ -334,15 +334,13 @@ TEST_F(typed_value_test, floating_point_and_stream_types) {
 TEST_F(typed_value_test, rejected_token_message) {
   const std::unique_ptr<po::typed_value<int>> semantic(po::value<int>());
   po::any holder;
-  try {
-    semantic->parse(holder, {"12x"}, false);
-    FAIL() << "nothing thrown";
-  } catch (po::validation_error& caught) {
-    EXPECT_EQ(typeid(caught), typeid(po::invalid_option_value));
-    EXPECT_STREQ(caught.what(), "invalid option value '12x'");
-    caught.set_option_name("level");
-    EXPECT_STREQ(caught.what(), "in option 'level': invalid option value '12x'");
-  }
+  expect_error<po::invalid_option_value>(
+      [&] { semantic->parse(holder, {"12x"}, false); }, "invalid option value '12x'",
+      [](const po::invalid_option_value& caught) {
+        po::invalid_option_value named = caught;
+        named.set_option_name("level");
+        EXPECT_STREQ(named.what(), "in option 'level': invalid option value '12x'");
+      });
   expect_error<po::validation_error>(
       [&] {
         semantic->parse(holder, {"1", "2"}, false);

@@ -22,6 +22,7 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 
 std::vector<std::wstring> widen(const std::vector<std::string>& tokens) {
   std::vector<std::wstring> wide;
+  wide.reserve(tokens.size());
   for (const std::string& token : tokens) wide.push_back(widen(token));
   return wide;
 }
@@ -152,13 +153,16 @@ TEST(validators_test, strings_need_a_token) {
 
 TEST(validators_test, option_name_is_added_to_the_message) {
   po::any holder;
-  try {
-    po::validate(holder, std::vector<std::string>{"1", "2"}, static_cast<bool*>(nullptr), 0);
-    FAIL() << "nothing thrown";
-  } catch (po::validation_error& caught) {
-    caught.set_option_name("level");
-    EXPECT_STREQ(caught.what(), "in option 'level': multiple values not allowed");
-  }
+  expect_error<po::validation_error>(
+      [&] {
+        po::validate(holder, std::vector<std::string>{"1", "2"}, static_cast<bool*>(nullptr), 0);
+      },
+      "multiple values not allowed",
+      [](const po::validation_error& caught) {
+        po::validation_error named = caught;
+        named.set_option_name("level");
+        EXPECT_STREQ(named.what(), "in option 'level': multiple values not allowed");
+      });
 }
 
 TEST(validators_test, get_single_string) {

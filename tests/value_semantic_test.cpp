@@ -56,7 +56,7 @@ class latin1_codecvt : public std::codecvt<wchar_t, char, std::mbstate_t> {
   bool do_always_noconv() const noexcept override { return false; }
   int do_length(state_type&, const char* from, const char* from_end,
                 std::size_t most) const override {
-    const std::size_t available = static_cast<std::size_t>(from_end - from);
+    const auto available = static_cast<std::size_t>(from_end - from);
     return static_cast<int>(available < most ? available : most);
   }
   int do_max_length() const noexcept override { return 1; }

@@ -20,6 +20,8 @@
 namespace zorvat::argvane {
 namespace {
 
+using argvane_test::expect_error;
+
 using token_list = std::vector<std::string>;
 
 // A test semantic that keeps its tokens as a token_list. A composing one
@@ -139,12 +141,11 @@ TEST_F(variables_map_test, first_source_wins_and_later_records_are_skipped_silen
 }
 
 TEST_F(variables_map_test, options_become_final_only_at_the_end_of_a_call) {
-  try {
-    store_records({{"level", {"1"}}, {"level", {"2"}}});
-    FAIL() << "expected multiple_occurrences";
-  } catch (const multiple_occurrences& failure) {
-    EXPECT_STREQ(failure.what(), "multiple_occurrences");
-  }
+  expect_error<multiple_occurrences>(
+      [&] {
+        store_records({{"level", {"1"}}, {"level", {"2"}}});
+      },
+      "multiple_occurrences");
 
   // A composing option never becomes final: each record reaches the holder.
   store_records({{"list", {"a"}}, {"list", {"b"}}});
@@ -183,66 +184,25 @@ TEST_F(variables_map_test, records_for_undeclared_names_create_no_entry) {
     const options_description* description;
     std::string key;
     bool unregistered;
+    const std::type_info& type;
     std::string message;
   };
   const std::vector<case_row> cases = {
-      {&declared, "nope", false, "unknown option nope"},
-      {&declared, "nope", true, "unknown option nope"},
-      {&declared, "lev", false, "unknown option lev"},  // no prefix matching
-      {nullptr, "level", false, "unknown option level"},
-      {&duplicated, "dup", false, "ambiguous option dup"},
+      {&declared, "nope", false, typeid(unknown_option), "unknown option nope"},
+      {&declared, "nope", true, typeid(unknown_option), "unknown option nope"},
+      {&declared, "lev", false, typeid(unknown_option), "unknown option lev"},  // no prefixes
+      {nullptr, "level", false, typeid(unknown_option), "unknown option level"},
+      {&duplicated, "dup", false, typeid(ambiguous_option), "ambiguous option dup"},
   };
   for (const case_row& row : cases) {
     SCOPED_TRACE(row.message);
     variables_map fresh;
     parsed_options result = make_result(row.description, {{row.key, {"1"}}});
     result.records[0].is_unregistered = row.unregistered;
-    try {
-      store(result, fresh);
-      ADD_FAILURE() << "expected an error";
-    } catch (const unknown_option& failure) {
-      EXPECT_EQ(failure.what(), row.message);
-    } catch (const ambiguous_option& failure) {
-      EXPECT_EQ(failure.what(), row.message);
-    }
+    expect_error([&] { store(result, fresh); }, row.type, row.message);
     EXPECT_EQ(fresh.count(row.key), 0u);
     EXPECT_TRUE(fresh.empty());  // no defaults either
   }
-}
-
-TEST_F(variables_map_test, failed_store_keeps_earlier_records_and_fixes_nothing) {
-  try {
-    store_records({{"level", {"1"}}, {"list", {"a"}}, {"width", {"bad"}}, {"list", {"b"}}});
-    FAIL() << "expected invalid_option_value";
-  } catch (const invalid_option_value& failure) {  // the same object, not a sliced copy
-    EXPECT_STREQ(failure.what(), "in option 'width': invalid option value 'bad'");
-  }
-  EXPECT_EQ(map["level"].as<std::string>(), "1");
-  EXPECT_EQ(tokens_of(map, "list"), token_list{"a"});
-  ASSERT_EQ(map.count("width"), 1u);
-  EXPECT_TRUE(map["width"].is_empty());
-  EXPECT_FALSE(map["width"].is_defaulted());
-  EXPECT_EQ(map.count("mode"), 0u);
-
-  // level did not become final: its semantic sees the second occurrence.
-  EXPECT_THROW(store_records({{"level", {"2"}}}), multiple_occurrences);
-
-  store_records({{"width", {"90"}}, {"list", {"c"}}});
-  EXPECT_EQ(tokens_of(map, "width"), token_list{"90"});
-  EXPECT_EQ(tokens_of(map, "list"), (token_list{"a", "c"}));
-  EXPECT_TRUE(map["mode"].is_defaulted());
-  notify(map);
-  EXPECT_EQ(notified, (std::vector<std::string>{"list=a,c", "mode=fast", "width=90"}));
-}
-
-TEST_F(variables_map_test, failed_parse_of_a_defaulted_entry_leaves_it_empty_and_unnotified) {
-  store_records({});
-  EXPECT_THROW(store_records({{"mode", {"bad"}}}), invalid_option_value);
-
-  EXPECT_TRUE(map["mode"].is_empty());
-  EXPECT_FALSE(map["mode"].is_defaulted());
-  notify(map);
-  EXPECT_EQ(notified, std::vector<std::string>{"width=80"});
 }
 
 TEST_F(variables_map_test, notify_runs_in_ascending_byte_order_with_defaulted_entries) {
@@ -300,8 +260,8 @@ TEST_F(variables_map_test, clear_and_erase_forget_the_names_they_remove) {
   };
   const auto value_text = [](const variables_map& values, const std::string& name) {
     const any& held = values[name].holder();
-    if (const std::string* text = std::any_cast<std::string>(&held)) return *text;
-    const token_list* tokens = std::any_cast<token_list>(&held);
+    if (const auto* text = std::any_cast<std::string>(&held)) return *text;
+    const auto* tokens = std::any_cast<token_list>(&held);
     return tokens != nullptr ? tokens->front() : std::string("(no value)");
   };
   for (const removal_case& row : cases) {
@@ -376,7 +336,7 @@ TEST_F(variables_map_test, notify_reaches_empty_values_of_a_store_but_not_failed
       "other", new presence_semantic(&notified));
   variables_map values;
   store(make_result(&local_options, {{"kept", {"none"}}, {"given", {"x"}}}), values);
-  argvane_test::expect_error<invalid_option_value>(
+  expect_error<invalid_option_value>(
       [&] {
         store(make_result(&local_options, {{"other", {"y"}}, {"failed", {"fail"}}}), values);
       },
@@ -500,23 +460,32 @@ TEST_F(variables_map_test, typed_values_report_errors_under_the_option_name) {
   struct case_row {
     std::string key;
     token_list tokens;
+    const std::type_info& type;
     std::string message;
   };
   const std::vector<case_row> cases = {
-      {"level", {"12x"}, "in option 'level': invalid option value '12x'"},
-      {"verbose", {"maybe"}, "in option 'verbose': 'maybe' doesn't look like a bool value."},
-      {"verbose", {"on", "off"}, "in option 'verbose': multiple values not allowed"},
+      {"level",
+       {"12x"},
+       typeid(invalid_option_value),
+       "in option 'level': invalid option value '12x'"},
+      {"verbose",
+       {"maybe"},
+       typeid(validation_error),
+       "in option 'verbose': 'maybe' doesn't look like a bool value."},
+      {"verbose",
+       {"on", "off"},
+       typeid(validation_error),
+       "in option 'verbose': multiple values not allowed"},
   };
   for (const case_row& row : cases) {
     SCOPED_TRACE(row.message);
     variables_map values;
-    try {
-      store(make_result(&local_options, {{row.key, row.tokens}}), values);
-      ADD_FAILURE() << "expected validation_error";
-    } catch (const validation_error& failure) {
-      EXPECT_EQ(failure.what(), row.message);
-      EXPECT_EQ(failure.option_name(), row.key);
-    }
+    expect_error<validation_error>(
+        [&] {
+          store(make_result(&local_options, {{row.key, row.tokens}}), values);
+        },
+        row.type, row.message,
+        [&](const validation_error& failure) { EXPECT_EQ(failure.option_name(), row.key); });
   }
 }
 
@@ -568,6 +537,244 @@ TEST_F(variables_map_test, command_line_and_second_source_reach_the_program) {
   EXPECT_EQ(notified_levels, std::vector<std::string>{"4"});
   EXPECT_TRUE(verbose);
   EXPECT_EQ(values["include"].as<token_list>(), (token_list{"src", "include", "lib"}));
+}
+
+// ---------------------------------------------------------------------------
+// What a failed store() leaves behind. After each kind of failure (in the
+// records or in the defaults) the map holds the records before the failing
+// one, fixes no option and applies no default, and a later store() and
+// notify() work.
+
+// A non-composing semantic that accepts a repeat by replacing the value, so
+// that whether store() skips a later record shows in the value: a final
+// option keeps its first value, one that is not final takes the new token.
+// notify() appends "name=value" to a log.
+class replacing_value : public value_semantic {
+ public:
+  replacing_value(std::string label, token_list* log)
+      : option_label(std::move(label)), notify_log(log) {}
+
+  std::string name() const override { return "arg"; }
+  unsigned min_tokens() const override { return 1; }
+  unsigned max_tokens() const override { return 1; }
+  bool is_composing() const override { return false; }
+  void parse(any& value_store, const token_list& new_tokens, bool) const override {
+    value_store = new_tokens.at(0);
+  }
+  bool apply_default(any&) const override { return false; }
+  void notify(const any& value_store) const override {
+    notify_log->push_back(option_label + "=" + std::any_cast<const std::string&>(value_store));
+  }
+
+ private:
+  std::string option_label;
+  token_list* notify_log;
+};
+
+// first: replaces on a repeat; level and width: defaults 5 and 80; list:
+// composing; count, once, text: one token each; ambig* and ambiguous: a
+// name two options match.
+class store_failure_test : public testing::Test {
+ protected:
+  store_failure_test() {
+    declared.add_options()                                   //
+        ("first", new replacing_value("first", &notified))   //
+        ("level", value<int>(&level)->set_default(5))        //
+        ("width", value<int>(&width)->set_default(80))       //
+        ("list", value<token_list>(&list)->set_composing())  //
+        ("count", value<int>())                              //
+        ("once", new untyped_value())                        //
+        ("text", value<std::string>())                       //
+        ("ambig*", new untyped_value())                      //
+        ("ambiguous", new untyped_value());
+  }
+
+  parsed_options parsed(const std::vector<hand_record>& records) const {
+    return make_result(&declared, records);
+  }
+
+  options_description declared;
+  token_list notified;
+  int level = 0;
+  int width = 0;
+  token_list list;
+};
+
+TEST_F(store_failure_test, failed_store_keeps_earlier_records_and_fixes_nothing) {
+  struct failure_case {
+    const char* label;
+    std::vector<hand_record> failing;  // after {"first", "1"} and {"list", "a"}
+    bool utf8;
+    const std::type_info& type;
+    std::string message;
+    bool failing_entry_exists;  // the failing key has an (empty) entry afterwards
+    std::string failing_key;
+  };
+  const std::vector<failure_case> cases = {
+      {"unknown key",
+       {{"nope", {"x"}}},
+       false,
+       typeid(unknown_option),
+       "unknown option nope",
+       false,
+       "nope"},
+      {"ambiguous key",
+       {{"ambiguous", {"x"}}},
+       false,
+       typeid(ambiguous_option),
+       "ambiguous option ambiguous",
+       false,
+       "ambiguous"},
+      {"validation error",
+       {{"count", {"x"}}},
+       false,
+       typeid(invalid_option_value),
+       "in option 'count': invalid option value 'x'",
+       true,
+       "count"},
+      {"validation error of an option with a default",
+       {{"width", {"wide"}}},
+       false,
+       typeid(invalid_option_value),
+       "in option 'width': invalid option value 'wide'",
+       true,
+       "width"},
+      {"multiple occurrences",
+       {{"once", {"a"}}, {"once", {"b"}}},
+       false,
+       typeid(multiple_occurrences),
+       "multiple_occurrences",
+       true,
+       "once"},
+      {"conversion failure",
+       {{"text", {"\xff"}}},
+       true,
+       typeid(std::logic_error),
+       "character conversion failed",
+       true,
+       "text"},
+  };
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    variables_map map;
+    notified.clear();
+    level = 0;
+    width = 0;
+    list.clear();
+    std::vector<hand_record> records = {{"first", {"1"}}, {"list", {"a"}}};
+    records.insert(records.end(), c.failing.begin(), c.failing.end());
+    records.push_back({"list", {"b"}});  // never reached
+    expect_error([&] { store(parsed(records), map, c.utf8); }, c.type, c.message);
+
+    ASSERT_EQ(map.count("first"), 1u);
+    EXPECT_EQ(map["first"].as<std::string>(), "1");
+    EXPECT_EQ(map["list"].as<token_list>(), token_list{"a"});
+    EXPECT_EQ(map.count("level"), 0u) << "no default applied";
+    EXPECT_EQ(map.count(c.failing_key), c.failing_entry_exists ? 1u : 0u);
+    if (c.failing_key != "once" && c.failing_entry_exists) {
+      EXPECT_TRUE(map.find(c.failing_key)->second.is_empty());
+      EXPECT_FALSE(map.find(c.failing_key)->second.is_defaulted());
+    }
+    notify(map);
+    EXPECT_EQ(notified, token_list{"first=1"});
+    EXPECT_EQ(list, token_list{"a"});
+
+    // "first" was not made final: the later record replaces its value; the
+    // composing list goes on where the failed call left it.
+    store(parsed({{"first", {"2"}}, {"count", {"3"}}, {"text", {"t"}}, {"list", {"c"}}}), map);
+    EXPECT_EQ(map["first"].as<std::string>(), "2");
+    EXPECT_EQ(map["count"].as<int>(), 3);
+    EXPECT_EQ(map["text"].as<std::string>(), "t");
+    EXPECT_TRUE(map["level"].is_defaulted());
+    notified.clear();
+    notify(map);
+    EXPECT_EQ(notified, token_list{"first=2"});
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(list, (token_list{"a", "c"}));
+    EXPECT_EQ(width, c.failing_key == "width" ? 0 : 80) << "an emptied entry gets no default";
+  }
+}
+
+TEST_F(store_failure_test, failure_on_a_defaulted_entry_empties_it_until_a_later_store) {
+  variables_map map;
+  store(parsed({}), map);
+  ASSERT_TRUE(map["level"].is_defaulted());
+
+  expect_error<invalid_option_value>(
+      [&] {
+        store(parsed({{"level", {"high"}}}), map);
+      },
+      "in option 'level': invalid option value 'high'");
+  ASSERT_EQ(map.count("level"), 1u);
+  EXPECT_TRUE(map["level"].is_empty());
+  EXPECT_FALSE(map["level"].is_defaulted());
+  notify(map);
+  EXPECT_EQ(level, 0) << "an emptied entry is not notified";
+  EXPECT_EQ(width, 80) << "the other defaults are";
+
+  store(parsed({{"level", {"7"}}}), map);
+  EXPECT_EQ(map["level"].as<int>(), 7);
+  EXPECT_FALSE(map["level"].is_defaulted());
+  notify(map);
+  EXPECT_EQ(level, 7);
+}
+
+// A value whose copies throw while copies_fail is set, as a copy that runs
+// out of memory would.
+struct fragile_value {
+  static inline bool copies_fail = false;
+
+  fragile_value() = default;
+  fragile_value(const fragile_value& /*other*/) {
+    if (copies_fail) throw std::runtime_error("copy failed");
+  }
+  fragile_value& operator=(const fragile_value& /*other*/) = default;
+};
+
+// fragile_value options are only defaulted here; a token is never read.
+void validate(any& /*value_store*/, const token_list& /*new_tokens*/, fragile_value*, int) {
+  throw error("fragile_value is not read from tokens");
+}
+
+// A default that cannot be copied into the map makes store() throw after
+// every record was stored: defaults applied before it in the same call are
+// taken back, and the stored records are not fixed.
+TEST_F(store_failure_test, failed_default_applies_no_default_and_fixes_nothing) {
+  declared.add_options()("fragile", value<fragile_value>()->set_default(fragile_value()))(
+      "later", value<int>()->set_default(9));
+  variables_map map;
+  fragile_value::copies_fail = true;
+  expect_error<std::runtime_error>([&] { store(parsed({{"first", {"1"}}}), map); }, "copy failed");
+  fragile_value::copies_fail = false;
+
+  EXPECT_EQ(map.size(), 1u) << "no default of that call stays";
+  EXPECT_EQ(map["first"].as<std::string>(), "1");
+  EXPECT_EQ(map.count("level"), 0u);
+
+  store(parsed({{"first", {"2"}}}), map);
+  EXPECT_EQ(map["first"].as<std::string>(), "2") << "first was not fixed by the failed call";
+  EXPECT_TRUE(map["level"].is_defaulted());
+  EXPECT_EQ(map["later"].as<int>(), 9);
+  EXPECT_EQ(map.count("fragile"), 1u);
+  store(parsed({{"first", {"3"}}}), map);
+  EXPECT_EQ(map["first"].as<std::string>(), "2");
+}
+
+TEST_F(store_failure_test, repeated_record_after_a_failed_store_reaches_the_semantic) {
+  variables_map map;
+  expect_error<unknown_option>(
+      [&] {
+        store(parsed({{"once", {"a"}}, {"nope", {}}}), map);
+      },
+      "unknown option nope");
+  // "once" is not final, so its next record is parsed, and the untyped value
+  // rejects the second occurrence instead of the record being skipped.
+  expect_error<multiple_occurrences>(
+      [&] {
+        store(parsed({{"once", {"b"}}}), map);
+      },
+      "multiple_occurrences");
+  EXPECT_EQ(map["once"].as<std::string>(), "a");
 }
 
 }  // namespace

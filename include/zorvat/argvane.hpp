@@ -3,16 +3,20 @@
 // print a help text. This header includes every public header.
 #pragma once
 
+#include "zorvat/argvane/command_line_style.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/lexical_cast.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/types.hpp"
+#include "zorvat/argvane/validators.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 #include "zorvat/argvane/version.hpp"

@@ -287,7 +287,7 @@ inline std::vector<offered_words> complete_in_bash(
     for (std::size_t index = token; index + (last_is_break ? 0 : 1) < words.size(); ++index) {
       kept += words[index];
     }
-    if (open_quote) kept = kept + words.back().substr(0, words.back().find_first_of("'\""));
+    if (open_quote) kept += words.back().substr(0, words.back().find_first_of("'\""));
     // Readline quotes file names itself, and inserts other replies as they
     // are; in a quote left open, it inserts them into the quote.
     const bool filenames = !blocks[row].empty() && blocks[row][0] == "1";

@@ -1,6 +1,7 @@
 // ARGVANE_API marks the classes and functions that argvane exports.
 // A shared build compiles with hidden visibility, so everything without the
 // mark stays private to the library; a static build needs no marks at all.
+// Macros only: nothing to define.
 #pragma once
 
 #if defined(_WIN32)

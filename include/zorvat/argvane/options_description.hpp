@@ -11,6 +11,8 @@
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/types.hpp"
+// The declarations need only the interface; the whole value area comes with
+// it for programs that declare with value<T>() and include only this header.
 #include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane {
@@ -18,14 +20,12 @@ namespace zorvat::argvane {
 class option_description;
 
 namespace detail {
+// The library's own units reach the internals below through this class
+// (src/declaration_access.hpp); the index behind lookups (src/name_index.hpp)
+// is held by pointer and told about renames through a shared signal.
+class declaration_access;
 class name_index;
-class name_tables;
 struct rename_signal;
-
-// The semantic of `declared` without sharing its ownership (semantic() hands
-// out a copy, whose reference count costs two atomic operations); null when
-// the option has none. For the parsers, which ask for it once per record.
-const value_semantic* semantic_pointer(const option_description& declared);
 }  // namespace detail
 
 // One declared option. The declared name is "long", "long,s" or ",s"; the
@@ -69,9 +69,7 @@ class ARGVANE_API option_description {
   std::string format_parameter() const;
 
  private:
-  friend class detail::name_index;   // watches for renames
-  friend class detail::name_tables;  // indexes the names
-  friend const value_semantic* detail::semantic_pointer(const option_description& declared);
+  friend class detail::declaration_access;
 
   // Tells the name indexes that hold this option that its names changed.
   void names_changed();
@@ -85,10 +83,6 @@ class ARGVANE_API option_description {
   std::weak_ptr<detail::rename_signal> first_watcher;
   std::vector<std::weak_ptr<detail::rename_signal>> more_watchers;
 };
-
-inline const value_semantic* detail::semantic_pointer(const option_description& declared) {
-  return declared.value_semantic_ptr.get();
-}
 
 class options_description;
 
@@ -152,7 +146,7 @@ class ARGVANE_API options_description {
   void print(std::ostream& out) const;
 
  private:
-  friend class detail::name_index;  // derives the option list from the entries
+  friend class detail::declaration_access;
 
   // One addition: an option, or a copy of a group. Group copies are never
   // changed after they are made, so copies of a collection share them.

@@ -1,11 +1,11 @@
 // Parse results: `basic_option` is one occurrence of an option or positional
 // token with its raw value tokens; `basic_parsed_options` is the list of them
 // with the description it was parsed against. The wide result is converted
-// from a narrow one and keeps that narrow original for store().
+// from a narrow one and keeps that narrow original for store(); that
+// conversion is defined in src/wide_parse_result.cpp, the rest is inline.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
@@ -64,13 +64,5 @@ class ARGVANE_API basic_parsed_options<wchar_t> {
 
 using parsed_options = basic_parsed_options<char>;
 using wparsed_options = basic_parsed_options<wchar_t>;
-
-// A caller's hook for one command-line token: returns (name, value), or an
-// empty name to leave the token to the built-in parsers.
-using single_token_hook = function1<std::pair<std::string, std::string>, const std::string&>;
-
-// A command-line style parser: looks at the first of the remaining tokens,
-// removes what it uses and returns its records (none to decline).
-using token_list_parser = function1<std::vector<basic_option<char>>, std::vector<std::string>&>;
 
 }  // namespace zorvat::argvane

@@ -1,13 +1,17 @@
 // The option sources: the command line (parse_command_line and the chained
-// command_line_parser), configuration streams and files (parse_config_file)
-// and the process environment (parse_environment). Each returns a parse
-// result for store().
+// command_line_parser, defined in src/command_line_parser.cpp; the wide
+// parser in src/wcommand_line_parser.cpp), configuration streams and files
+// (parse_config_file, src/config_file_parser.cpp) and the process
+// environment (parse_environment, src/environment_parser.cpp). Each returns
+// a parse result for store(). The style bits and the hook types the
+// command-line parsers take come with it (command_line_style.hpp).
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "zorvat/argvane/command_line_style.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/types.hpp"
@@ -16,25 +20,6 @@ namespace zorvat::argvane {
 
 class options_description;
 class positional_options_description;
-
-// Bits of a command-line style. Bits 16 to 128 change no parsing; they only
-// take part in the consistency check. common_style is what style 0 selects.
-namespace command_line_style {
-enum style_flag {
-  long_options = 1,              // --name, --name=value, --name value
-  short_options = 2,             // short options, in the forms of bits 4 and 8
-  short_with_dash = 4,           // -x
-  short_with_slash = 8,          // /x
-  long_value_attached = 16,      // --name=value
-  long_value_following = 32,     // --name value
-  short_value_attached = 64,     // -xvalue
-  short_value_following = 128,   // -x value
-  short_grouping = 256,          // -abc for -a -b -c
-  name_prefix_matching = 512,    // --verb for --verbose
-  long_with_single_dash = 2048,  // -name for --name
-  common_style = 1015,
-};
-}  // namespace command_line_style
 
 // Parses argv[1] .. argv[argc - 1] against `description` with `style`
 // (0: common_style) and an optional single-token hook. Throws the errors of
@@ -49,23 +34,33 @@ ARGVANE_API basic_parsed_options<char> parse_command_line(int argc, const char* 
 // The command line with every setting: tokens, then chained settings, then
 // run(). The descriptions must outlive the parser and its result.
 //   auto parsed = command_line_parser(argc, argv).options(desc).positional(pos).run();
-class ARGVANE_API command_line_parser {
+// The wide parser (wcommand_line_parser) converts every token to UTF-8 when
+// it is built (throwing std::logic_error "character conversion failed" for
+// a wide value above 0x7FFFFFFF), parses as the narrow one does, and returns
+// the result converted back. The instances for char and wchar_t are built
+// into the library (src/command_line_parser.cpp and
+// src/wcommand_line_parser.cpp); there are no others.
+template <class charT>
+class ARGVANE_API basic_command_line_parser {
  public:
-  command_line_parser(int argc, const char* const argv[]);
-  explicit command_line_parser(const std::vector<std::string>& arguments);
+  basic_command_line_parser(int argc, const charT* const argv[]);
+  explicit basic_command_line_parser(const std::vector<std::basic_string<charT>>& arguments);
 
-  command_line_parser& options(const options_description& description);
-  command_line_parser& positional(const positional_options_description& positional);
+  basic_command_line_parser& options(const options_description& description);
+  basic_command_line_parser& positional(const positional_options_description& positional);
   // Throws invalid_command_line_style at once for an inconsistent style.
-  command_line_parser& style(int style);
+  basic_command_line_parser& style(int style);
   // Keep unknown options as records marked is_unregistered.
-  command_line_parser& allow_unregistered();
-  command_line_parser& extra_parser(single_token_hook hook);
-  command_line_parser& extra_style_parser(token_list_parser parser);
+  basic_command_line_parser& allow_unregistered();
+  basic_command_line_parser& extra_parser(single_token_hook hook);
+  basic_command_line_parser& extra_style_parser(token_list_parser parser);
 
-  basic_parsed_options<char> run();
+  // Parses the tokens with the settings made; a second call finds no tokens
+  // left and returns an empty result. Throws the errors of parse_command_line.
+  basic_parsed_options<charT> run();
 
  private:
+  // The tokens in the library's internal form (UTF-8 for wide ones).
   std::vector<std::string> tokens;
   const options_description* declared_options = nullptr;
   const positional_options_description* positional_names = nullptr;
@@ -75,25 +70,11 @@ class ARGVANE_API command_line_parser {
   token_list_parser custom_style_parser;
 };
 
-// The wide command line: every token is converted to UTF-8, parsed as the
-// narrow form does, and the result converted back.
-class ARGVANE_API wcommand_line_parser {
- public:
-  wcommand_line_parser(int argc, const wchar_t* const argv[]);
-  explicit wcommand_line_parser(const std::vector<std::wstring>& arguments);
+extern template class basic_command_line_parser<char>;
+extern template class basic_command_line_parser<wchar_t>;
 
-  wcommand_line_parser& options(const options_description& description);
-  wcommand_line_parser& positional(const positional_options_description& positional);
-  wcommand_line_parser& style(int style);
-  wcommand_line_parser& allow_unregistered();
-  wcommand_line_parser& extra_parser(single_token_hook hook);
-  wcommand_line_parser& extra_style_parser(token_list_parser parser);
-
-  basic_parsed_options<wchar_t> run();
-
- private:
-  command_line_parser narrow_parser;
-};
+using command_line_parser = basic_command_line_parser<char>;
+using wcommand_line_parser = basic_command_line_parser<wchar_t>;
 
 // Reads "name = value" lines, "[section]" headers and "#" comments from
 // `stream` (wide streams are read as UTF-8); a byte-order mark at the start

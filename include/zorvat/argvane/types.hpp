@@ -1,17 +1,13 @@
 // The small shared vocabulary of argvane: the value holder `any`, shared
-// ownership, one-argument callables, and `lexical_cast`, which writes a value
-// as text the way a default-formatted narrow string stream does.
+// ownership and one-argument callables. Aliases only, nothing to define; it
+// also offers lexical_cast (lexical_cast.hpp), which it includes.
 #pragma once
 
 #include <any>
 #include <functional>
-#include <iosfwd>
 #include <memory>
-#include <string>
-#include <type_traits>
-#include <typeinfo>
 
-#include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/lexical_cast.hpp"
 
 namespace zorvat::argvane {
 
@@ -24,53 +20,5 @@ using shared_ptr = std::shared_ptr<T>;
 // std::bad_function_call.
 template <class Result, class Argument>
 using function1 = std::function<Result(Argument)>;
-
-// Thrown by lexical_cast when a value cannot be written as text.
-class ARGVANE_API bad_lexical_cast : public std::bad_cast {
- public:
-  const char* what() const noexcept override;
-};
-
-namespace detail {
-
-// Writes a value with `writer` into a fresh default-formatted narrow string
-// stream and returns the text; throws bad_lexical_cast when the stream fails.
-ARGVANE_API std::string write_with_stream(void (*writer)(std::ostream&, const void*),
-                                          const void* value);
-
-template <class T>
-void write_value(std::ostream& out, const void* value) {
-  out << *static_cast<const T*>(value);
-}
-
-// The text write_with_stream gives for an integer, made without a stream
-// while the global locale is the classic one (no digit grouping).
-ARGVANE_API std::string write_signed(long long value);
-ARGVANE_API std::string write_unsigned(unsigned long long value);
-
-// Integer types a stream writes as numbers; the character types are
-// written as characters and take the stream's road.
-template <class T>
-inline constexpr bool is_written_as_number_v =
-    std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
-    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> &&
-    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
-
-}  // namespace detail
-
-// The value written to a narrow string stream with default formatting
-// ("1" for true). Throws bad_lexical_cast when the stream cannot write it.
-// T needs an operator<< for std::ostream, which must be visible (include
-// <ostream>) where lexical_cast<T> is used.
-template <class T>
-std::string lexical_cast(const T& value) {
-  if constexpr (detail::is_written_as_number_v<T> && std::is_signed_v<T>) {
-    return detail::write_signed(value);
-  } else if constexpr (detail::is_written_as_number_v<T>) {
-    return detail::write_unsigned(value);  // bool too: "0" or "1"
-  } else {
-    return detail::write_with_stream(&detail::write_value<T>, &value);
-  }
-}
 
 }  // namespace zorvat::argvane

@@ -1,7 +1,8 @@
 // Storing parse results: `variables_map` keeps one `variable_value` per
 // option name; store() adds a source (the first source to set an option wins,
 // composing options merge, defaults fill the rest); notify() hands the final
-// values to the program's variables and callbacks.
+// values to the program's variables and callbacks. Defined in src/storage.cpp
+// (store, notify) and src/variables_map.cpp (the maps).
 #pragma once
 
 #include <any>
@@ -10,17 +11,19 @@
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
-#include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/types.hpp"
-#include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane {
 
+template <class charT>
+class basic_parsed_options;
+class value_semantic;
 class variables_map;
 
 namespace detail {
-// The state and the steps of one store() call (src/storage.cpp).
-class store_call;
+// store() and notify() reach the internals below through this class
+// (src/storage_access.hpp).
+class storage_access;
 }  // namespace detail
 
 // Stores the records of `parsed` into `map`, then gives every declared
@@ -67,8 +70,7 @@ class ARGVANE_API variable_value {
   bool is_defaulted() const { return defaulted_flag; }
 
  private:
-  friend class detail::store_call;
-  friend ARGVANE_API void notify(variables_map&);
+  friend class detail::storage_access;
 
   any held_value;
   bool defaulted_flag = false;
@@ -127,7 +129,7 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   node_type extract(const key_type& key);
 
  private:
-  friend class detail::store_call;
+  friend class detail::storage_access;
 
   // The names earlier store() calls set explicitly and that do not compose,
   // each once, sorted by length and then by their characters: their records

@@ -2,15 +2,16 @@
 // list of style parsers, completes the records they return (canonical key,
 // following value tokens) and turns tokens no parser takes into positional
 // records. The program-facing fronts of parsers.hpp are built on it.
+// Defined in src/cmdline.cpp.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "zorvat/argvane/command_line_style.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
-#include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {

@@ -1,6 +1,7 @@
 // The reader behind parse_config_file: input iterators over the records of
 // "name = value" text. common_config_file_iterator parses UTF-8 lines that a
 // virtual getline supplies; basic_config_file_iterator reads them from a stream.
+// Defined in src/config_reader.cpp.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +35,7 @@ class eof_iterator {
   const Value* operator->() const { return &current_value; }
 
   Derived& operator++() {
-    Derived& self = static_cast<Derived&>(*this);
+    auto& self = static_cast<Derived&>(*this);
     self.get();
     return self;
   }

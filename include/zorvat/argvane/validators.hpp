@@ -1,0 +1,202 @@
+// Validators: validate(holder, tokens, T*, int) turns the tokens of one
+// occurrence of an option into a T. The int in the last position makes the
+// library's own overloads (and those a program writes for its types) win
+// over the general template further below, which takes a long there.
+// Defined in src/validators.cpp (narrow), src/wide_validators.cpp (wide)
+// and, for the general validator's readers, src/value_readers.cpp; the
+// templates here.
+#pragma once
+
+#include <istream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/types.hpp"
+
+namespace zorvat::argvane {
+
+namespace validators {
+
+// Throws multiple_occurrences when value_store already holds a value.
+ARGVANE_API void check_first_occurrence(const any& value_store);
+
+// The one token of an occurrence. Throws validation_error "multiple values
+// not allowed" for more than one token; for none, returns an empty string
+// when allow_empty is set, else throws "at least one value required". The
+// narrow and wide instances are built into the library, each with its own
+// lasting empty string; call them with or without the template argument:
+// get_single_string(tokens) or get_single_string<wchar_t>(wide_tokens, true).
+template <class charT>
+const std::basic_string<charT>& get_single_string(
+    const std::vector<std::basic_string<charT>>& new_tokens, bool allow_empty = false);
+
+extern template ARGVANE_API const std::string& get_single_string<char>(
+    const std::vector<std::string>& new_tokens, bool allow_empty);
+extern template ARGVANE_API const std::wstring& get_single_string<wchar_t>(
+    const std::vector<std::wstring>& new_tokens, bool allow_empty);
+
+}  // namespace validators
+
+// A boolean from zero or one token, compared after folding to lower case:
+// none, "", "on", "yes", "1", "true" give true; "off", "no", "0", "false"
+// give false. Any other word throws validation_error: narrow
+// "'<word>' doesn't look like a bool value.", wide "invalid bool value".
+ARGVANE_API void validate(any& value_store, const std::vector<std::string>& new_tokens, bool*, int);
+ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new_tokens, bool*,
+                          int);
+
+// A string from exactly one token, spaces kept; one matching pair of
+// enclosing apostrophes or double quotes is removed ("'a b'" -> "a b").
+ARGVANE_API void validate(any& value_store, const std::vector<std::string>& new_tokens,
+                          std::string*, int);
+ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new_tokens,
+                          std::wstring*, int);
+
+namespace detail {
+
+// What the string validators store for a token: the token without one
+// matching pair of enclosing apostrophes or double quotes.
+ARGVANE_API std::string string_value(const std::string& token);
+ARGVANE_API std::wstring string_value(const std::wstring& token);
+
+// Whole-token readers for the general validator. Each returns false, leaving
+// `result` unspecified, unless the entire token is one value in range: no
+// leading or trailing space, no characters left over, not empty. Numbers are
+// decimal and read independently of any locale; a single leading '+' is
+// accepted, a '-' only for signed and floating types.
+ARGVANE_API bool read_signed(const std::string& token, long long lowest, long long highest,
+                             long long& result);
+ARGVANE_API bool read_unsigned(const std::string& token, unsigned long long highest,
+                               unsigned long long& result);
+ARGVANE_API bool read_floating(const std::string& token, float& result);
+ARGVANE_API bool read_floating(const std::string& token, double& result);
+ARGVANE_API bool read_floating(const std::string& token, long double& result);
+
+// Reads `token` with `reader` from a classic-locale narrow string stream that
+// skips no whitespace (std::noskipws) into `target`; true when the read
+// succeeded and consumed the whole token.
+ARGVANE_API bool read_with_stream(const std::string& token, void (*reader)(std::istream&, void*),
+                                  void* target);
+
+// The narrow form of a wide token when all its characters are ASCII.
+ARGVANE_API bool narrow_ascii(const std::wstring& token, std::string& narrow);
+
+template <class T, class = void>
+struct is_readable : std::false_type {};
+template <class T>
+struct is_readable<T, std::void_t<decltype(std::declval<std::istream&>() >> std::declval<T&>())>>
+    : std::true_type {};
+
+// Arithmetic types read as numbers, signed char and unsigned char as small
+// integers too; `char` is one character, read through a stream.
+template <class T>
+inline constexpr bool is_number_v =
+    std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
+
+template <class T>
+void read_value(std::istream& in, void* target) {
+  in >> *static_cast<T*>(target);
+}
+
+template <class T>
+bool read_token(const std::string& token, T& result) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return read_floating(token, result);
+  } else if constexpr (is_number_v<T> && std::is_signed_v<T>) {
+    long long number = 0;
+    if (!read_signed(token, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), number))
+      return false;
+    result = static_cast<T>(number);
+    return true;
+  } else if constexpr (is_number_v<T>) {
+    unsigned long long number = 0;
+    if (!read_unsigned(token, std::numeric_limits<T>::max(), number)) return false;
+    result = static_cast<T>(number);
+    return true;
+  } else {
+    return read_with_stream(token, &read_value<T>, &result);
+  }
+}
+
+template <class T>
+bool read_token(const std::wstring& token, T& result) {
+  std::string narrow;
+  return narrow_ascii(token, narrow) && read_token(narrow, result);
+}
+
+}  // namespace detail
+
+// The general validator, for every type a narrow stream can read (numbers,
+// `char`, and program types with an operator>> for std::istream). Takes
+// exactly one token, which must be one whole value of T: "12x", "1.5" for an
+// int, "", "70000" for a short and "-1" for an unsigned all throw
+// invalid_option_value with the token, as do " 5" and "5 ". Numbers are
+// decimal and independent of the locale; other types are read with their
+// operator>> from a stream that skips no whitespace, so " fast" and "fast "
+// are refused alike. Wide tokens must be ASCII. A second occurrence throws
+// multiple_occurrences.
+template <class T, class charT, std::enable_if_t<detail::is_readable<T>::value, int> = 0>
+void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens, T*, long) {
+  validators::check_first_occurrence(value_store);
+  const std::basic_string<charT>& token = validators::get_single_string(new_tokens);
+  T result{};
+  if (!detail::read_token(token, result)) throw invalid_option_value(token);
+  value_store = result;
+}
+
+// A list value: every token adds one element, each converted like a single
+// value of T. Repeated occurrences and later store() calls extend the list
+// already held, so a composing list gathers every occurrence of every
+// source. When a token is rejected the held list stays as it was.
+template <class T, class charT>
+void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens,
+              std::vector<T>*, int) {
+  using token_type = std::basic_string<charT>;
+  std::vector<T>* held = nullptr;
+  if (value_store.has_value()) {
+    held = std::any_cast<std::vector<T>>(&value_store);
+    // Only a list semantic fills the holder; a value of another type is not
+    // an earlier occurrence that could be extended.
+    if (held == nullptr) throw multiple_occurrences();
+  }
+  // Each element is what validate() for one T makes of a one-token list;
+  // for strings that is string_value(), which needs no holder.
+  std::vector<token_type> one_token;
+  const auto element_of = [&](const token_type& token) -> T {
+    if constexpr (std::is_same_v<T, token_type>) {
+      return detail::string_value(token);
+    } else {
+      if (one_token.empty()) {
+        one_token.push_back(token);
+      } else {
+        one_token.front() = token;
+      }
+      any element;
+      validate(element, one_token, static_cast<T*>(nullptr), 0);
+      return std::any_cast<T>(std::move(element));
+    }
+  };
+  // One token, the usual case: converted before the list changes, so a
+  // rejected token leaves it as it was.
+  if (held != nullptr && new_tokens.size() == 1) {
+    held->push_back(element_of(new_tokens.front()));
+    return;
+  }
+  std::vector<T> added;
+  added.reserve(new_tokens.size());
+  for (const token_type& token : new_tokens) added.push_back(element_of(token));
+  if (held == nullptr) {
+    value_store = std::move(added);
+  } else {
+    held->insert(held->end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+  }
+}
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,47 @@
+// The internals of option_description and options_description that other
+// units of the library read and keep up to date (private to the library):
+// the one friend of both classes, so that their public header names no
+// internal function. Used by the command-line engine (src/cmdline.cpp) and
+// the name index (src/name_index.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/options_description.hpp"
+
+namespace zorvat::argvane::detail {
+
+class declaration_access {
+ public:
+  using entry = options_description::entry;
+  using watcher = std::weak_ptr<rename_signal>;
+
+  // The semantic of `declared` without sharing its ownership (semantic()
+  // hands out a copy, whose reference count costs two atomic operations);
+  // null when the option has none. For the parsers, which ask for it once
+  // per record.
+  static const value_semantic* semantic(const option_description& declared) {
+    return declared.value_semantic_ptr.get();
+  }
+
+  // The dashed short form ("-s"), or "" for none.
+  static const std::string& short_form(const option_description& declared) {
+    return declared.short_form;
+  }
+
+  // The rename signals of the name indexes that hold `declared`: the first
+  // has a place of its own, the others share a list.
+  static watcher& first_watcher(option_description& declared) { return declared.first_watcher; }
+  static std::vector<watcher>& more_watchers(option_description& declared) {
+    return declared.more_watchers;
+  }
+
+  // The additions made to `collection`, in order.
+  static const std::vector<entry>& entries(const options_description& collection) {
+    return collection.entries;
+  }
+};
+
+}  // namespace zorvat::argvane::detail

@@ -1,0 +1,31 @@
+// The internals of variable_value and variables_map that store() and
+// notify() fill and read (private to the library): the one friend of both
+// classes, so that their public header names no internal function or class.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/variables_map.hpp"
+
+namespace zorvat::argvane::detail {
+
+class storage_access {
+ public:
+  static any& value(variable_value& entry) { return entry.held_value; }
+  static const any& value(const variable_value& entry) { return entry.held_value; }
+  static bool& defaulted(variable_value& entry) { return entry.defaulted_flag; }
+  // The semantic that made the value; null for an entry a failed store()
+  // left behind or a program put in by hand.
+  static shared_ptr<const value_semantic>& semantic(variable_value& entry) {
+    return entry.semantic_ref;
+  }
+  static const shared_ptr<const value_semantic>& semantic(const variable_value& entry) {
+    return entry.semantic_ref;
+  }
+
+  // The names earlier store() calls fixed (see final_name_list.hpp).
+  static std::vector<std::string>& final_names(variables_map& map) { return map.final_names; }
+};
+
+}  // namespace zorvat::argvane::detail

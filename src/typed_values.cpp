@@ -1,0 +1,32 @@
+// The typed values built into the library: the instances that
+// typed_value.hpp declares extern, bool_switch, and the parameter name of
+// every typed value.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zorvat/argvane/typed_value.hpp"
+
+namespace zorvat::argvane {
+
+std::string detail::parameter_name(bool has_default, const std::string& default_text) {
+  if (has_default && !default_text.empty()) return arg + " (=" + default_text + ")";
+  return arg;
+}
+
+template class typed_value<bool, char>;
+template class typed_value<int, char>;
+template class typed_value<unsigned, char>;
+template class typed_value<double, char>;
+template class typed_value<std::string, char>;
+template class typed_value<std::vector<std::string>, char>;
+
+typed_value<bool, char>* bool_switch(bool* target) {
+  auto switch_value = std::make_unique<typed_value<bool, char>>(target);
+  switch_value->set_default(false)->set_no_tokens();
+  return switch_value.release();
+}
+
+typed_value<bool, char>* bool_switch() { return bool_switch(nullptr); }
+
+}  // namespace zorvat::argvane
