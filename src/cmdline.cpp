@@ -34,11 +34,13 @@ void add_named_record(record_list& records, std::string_view name,
   if (!value.empty()) record.value_tokens.emplace_back(value);
 }
 
-// Appends a positional record: no name, `token` as its one value.
-void add_positional_record(record_list& records, std::string token) {
-  std::vector<std::string>& tokens = records.emplace_back().value_tokens;
-  tokens.reserve(1);
-  tokens.push_back(std::move(token));
+// Appends a positional record: no name, `token` (argument `argument`) as
+// its one value.
+void add_positional_record(record_list& records, std::string token, int argument) {
+  basic_option<char>& record = records.emplace_back();
+  record.origin = value_origin::command_line(argument);
+  record.value_tokens.reserve(1);
+  record.value_tokens.push_back(std::move(token));
 }
 
 unsigned max_tokens_of(const option_description& option) {
@@ -81,8 +83,21 @@ void number_and_name_positionals(record_list& records,
   for (basic_option<char>& record : records) {
     if (record.option_key.empty()) record.position = position++;
     if (positional == nullptr || record.position == -1) continue;
-    if (ordinal >= positional->max_total_count()) throw too_many_positional_options_error();
+    if (ordinal >= positional->max_total_count()) {
+      too_many_positional_options_error failure;
+      failure.set_origin(record.origin);
+      throw failure;
+    }
     record.option_key = positional->name_for_position(ordinal++);
+  }
+}
+
+// Gives the records from `first` on that no parser placed the origin of
+// the token they were made from, argument `argument`.
+void place_records(record_list& records, std::size_t first, int argument) {
+  for (std::size_t index = first; index < records.size(); ++index) {
+    value_origin& origin = records[index].origin;
+    if (origin.kind() == source_kind::none) origin = value_origin::command_line(argument);
   }
 }
 
@@ -113,16 +128,22 @@ void check_style_rules(int style) {
 // compact() erases the consumed prefix in one step, for when the vector
 // itself must hold only the rest (a custom style parser is called, run()
 // ends or throws, a public parser returns).
+// `first_argument` is the argument number of tokens[0]: the origin of the
+// records made from each token.
 struct cmdline::token_cursor {
   std::vector<std::string>& tokens;
   std::size_t next;
+  int first_argument = 1;
 
   bool empty() const { return next == tokens.size(); }
   std::size_t size() const { return tokens.size() - next; }
   std::string& front() const { return tokens[next]; }
   std::string take() { return std::move(tokens[next++]); }
+  // The argument number of front().
+  int front_argument() const { return first_argument + static_cast<int>(next); }
   void compact() {
     tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(next));
+    first_argument += static_cast<int>(next);
     next = 0;
   }
 };
@@ -139,6 +160,7 @@ void cmdline::init(std::vector<std::string> tokens) {
   unregistered_allowed = false;
   declared_options = nullptr;
   positional_names = nullptr;
+  first_argument = 1;
 }
 
 void cmdline::style(int style) {
@@ -168,17 +190,19 @@ void cmdline::extra_style_parser(token_list_parser parser) {
 std::vector<basic_option<char>> cmdline::run() {
   const std::vector<cursor_parser> parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
-  token_cursor rest{arguments, 0};
+  token_cursor rest{arguments, 0, first_argument};
   record_list result;
   result.reserve(rest.size());  // usually one record per token
   try {
     while (!rest.empty()) parse_first_token(parsers, rest, result);
   } catch (...) {
     rest.compact();
+    first_argument = rest.first_argument;
     running_custom_parser = nullptr;
     throw;
   }
   rest.compact();
+  first_argument = rest.first_argument;
   running_custom_parser = nullptr;
   number_and_name_positionals(result, positional_names);
   return result;
@@ -214,19 +238,28 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
   // Without the caller's parsers, a token that starts with neither '-' nor
   // '/' is declined by every parser: it is positional at once.
   const std::string& token = rest.front();
+  const int argument = rest.front_argument();
   const bool plain = token.empty() || (token[0] != '-' && token[0] != '/');
   if (plain && !custom_style_parser && !additional_hook) {
-    add_positional_record(result, rest.take());
+    add_positional_record(result, rest.take(), argument);
     return;
   }
-  for (const cursor_parser parser : parsers) {
-    const std::size_t remaining = rest.size();
-    const std::size_t first_new = result.size();
-    (this->*parser)(rest, result);
-    if (result.size() != first_new) finish_records(result, first_new, rest);
-    if (rest.size() != remaining) return;
+  try {
+    for (const cursor_parser parser : parsers) {
+      const std::size_t remaining = rest.size();
+      const std::size_t first_new = result.size();
+      (this->*parser)(rest, result);
+      place_records(result, first_new, argument);
+      if (result.size() != first_new) finish_records(result, first_new, rest);
+      if (rest.size() != remaining) return;
+    }
+  } catch (error& failure) {
+    if (failure.origin().kind() == source_kind::none) {
+      failure.set_origin(value_origin::command_line(argument));
+    }
+    throw;
   }
-  add_positional_record(result, rest.take());
+  add_positional_record(result, rest.take(), argument);
 }
 
 // Completes result[first_new] onwards; only the last of them may take the
@@ -329,7 +362,10 @@ void cmdline::terminator_at(token_cursor& rest, record_list& records) {
   if (token.size() != 2 || token[0] != '-' || token[1] != '-') return;
   ++rest.next;
   records.reserve(records.size() + rest.size());
-  while (!rest.empty()) add_positional_record(records, rest.take());
+  while (!rest.empty()) {
+    const int argument = rest.front_argument();
+    add_positional_record(records, rest.take(), argument);
+  }
 }
 
 // Splits off one switch per character while the current name is a declared

@@ -39,9 +39,17 @@ void open_config_file(std::ifstream& stream, const char* file_name) {
 template <class charT>
 basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                               const options_description& description) {
+  return parse_config_file(stream, description, std::string());
+}
+
+template <class charT>
+basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
+                                              const options_description& description,
+                                              const std::string& source_name) {
   const std::set<std::string> allowed_names = config_file_names(description);
   basic_parsed_options<char> result(&description);
-  detail::basic_config_file_iterator<charT> current(stream, allowed_names);
+  detail::basic_config_file_iterator<charT> current(stream, allowed_names,
+                                                    value_origin::share_name(source_name));
   const detail::basic_config_file_iterator<charT> end;
   for (; current != end; ++current) result.records.push_back(*current);
   if constexpr (std::is_same_v<charT, char>) {
@@ -55,6 +63,12 @@ template ARGVANE_API basic_parsed_options<char> parse_config_file(
     std::basic_istream<char>& stream, const options_description& description);
 template ARGVANE_API basic_parsed_options<wchar_t> parse_config_file(
     std::basic_istream<wchar_t>& stream, const options_description& description);
+template ARGVANE_API basic_parsed_options<char> parse_config_file(
+    std::basic_istream<char>& stream, const options_description& description,
+    const std::string& source_name);
+template ARGVANE_API basic_parsed_options<wchar_t> parse_config_file(
+    std::basic_istream<wchar_t>& stream, const options_description& description,
+    const std::string& source_name);
 
 basic_parsed_options<char> parse_config_file(const char* file_name,
                                              const options_description& description) {
@@ -62,7 +76,7 @@ basic_parsed_options<char> parse_config_file(const char* file_name,
   std::ifstream stream;
   open_config_file(stream, file_name);
   try {
-    return parse_config_file(stream, description);
+    return parse_config_file(stream, description, std::string(file_name));
   } catch (const error&) {
     // The stream form reports a failed read without a name. Nothing but a
     // failed read makes this stream bad.

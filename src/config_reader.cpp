@@ -88,7 +88,13 @@ common_config_file_iterator::common_config_file_iterator() : eof_iterator(true) 
 
 common_config_file_iterator::common_config_file_iterator(
     const std::set<std::string>& allowed_options)
-    : allowed_names(allowed_options), exact_names(allowed_options.begin(), allowed_options.end()) {
+    : common_config_file_iterator(allowed_options, nullptr) {}
+
+common_config_file_iterator::common_config_file_iterator(
+    const std::set<std::string>& allowed_options, value_origin::shared_name source_name)
+    : allowed_names(allowed_options),
+      exact_names(allowed_options.begin(), allowed_options.end()),
+      source(std::move(source_name)) {
   for (const std::string& name : allowed_options) add_option(name.c_str());
 }
 
@@ -124,13 +130,20 @@ bool common_config_file_iterator::allowed_option(const std::string& name) const 
 void common_config_file_iterator::get() {
   if (is_at_end()) return;
   while (getline(line_buffer)) {
+    ++line_number;
     std::string_view text = line_buffer;
     if (first_line_pending) {
       first_line_pending = false;
       if (begins_with(text, byte_order_mark)) text.remove_prefix(byte_order_mark.size());
     }
     const std::string_view line = significant_part(text);
-    if (!line.empty() && read_line(line)) return;
+    if (line.empty()) continue;
+    try {
+      if (read_line(line)) return;
+    } catch (error& failure) {
+      failure.set_origin(value_origin::config_file(source, line_number));
+      throw;
+    }
   }
   found_eof();
 }
@@ -159,6 +172,7 @@ bool common_config_file_iterator::read_line(std::string_view line) {
   record.option_key.swap(full_name);
   record.value_tokens.resize(1);
   record.value_tokens.front().assign(token);
+  record.origin = value_origin::config_file(source, line_number);
   return true;
 }
 
@@ -169,6 +183,15 @@ template <class charT>
 basic_config_file_iterator<charT>::basic_config_file_iterator(
     std::basic_istream<charT>& stream, const std::set<std::string>& allowed_options)
     : common_config_file_iterator(allowed_options), input_stream(&stream, null_deleter()) {
+  get();
+}
+
+template <class charT>
+basic_config_file_iterator<charT>::basic_config_file_iterator(
+    std::basic_istream<charT>& stream, const std::set<std::string>& allowed_options,
+    value_origin::shared_name source_name)
+    : common_config_file_iterator(allowed_options, std::move(source_name)),
+      input_stream(&stream, null_deleter()) {
   get();
 }
 

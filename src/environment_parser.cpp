@@ -53,6 +53,7 @@ basic_parsed_options<char> parse_environment(
     basic_option<char>& record = result.records.emplace_back();
     record.option_key = std::move(option_name);
     record.value_tokens.push_back(variable.substr(equals + 1));
+    record.origin = value_origin::environment(variable.substr(0, equals));
   }
   return result;
 }

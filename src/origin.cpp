@@ -1,9 +1,25 @@
-// value_origin and its text.
+// value_origin, its shared source names and its text.
 #include "zorvat/argvane/origin.hpp"
 
+#include <atomic>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 namespace zorvat::argvane {
+
+// One source name and the number of names and origins that share it. The
+// alignment keeps the low bits of its address free for an origin's kind.
+struct alignas(8) detail::origin_name {
+  explicit origin_name(const std::string& name) : text(name) {}
+
+  std::atomic<long> references{1};
+  const std::string text;
+};
+
+// An origin is a name block's address and a number, with nothing between.
+static_assert(sizeof(value_origin) == sizeof(std::uintptr_t) + sizeof(int));
+static_assert(alignof(value_origin) == alignof(int));
 
 namespace {
 
@@ -16,11 +32,61 @@ const std::string& no_name() {
 
 }  // namespace
 
-value_origin::value_origin(source_kind kind, shared_name text, int location) noexcept
-    : shared_source(std::move(text)), place(location), source(kind) {}
+// A new share needs no ordering: whoever copies already holds one. The last
+// release must see every use of the text before it is deleted.
+void value_origin::retain(detail::origin_name* name) noexcept {
+  name->references.fetch_add(1, std::memory_order_relaxed);
+}
 
-value_origin value_origin::command_line(int argument) noexcept {
-  return value_origin(source_kind::command_line, nullptr, argument);
+void value_origin::release(detail::origin_name* name) noexcept {
+  if (name->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete name;
+}
+
+value_origin::shared_name::shared_name(const shared_name& other) noexcept : block(other.block) {
+  if (block != nullptr) retain(block);
+}
+
+value_origin::shared_name& value_origin::shared_name::operator=(const shared_name& other) noexcept {
+  shared_name copy(other);
+  std::swap(block, copy.block);
+  return *this;
+}
+
+value_origin::shared_name& value_origin::shared_name::operator=(shared_name&& other) noexcept {
+  shared_name taken(std::move(other));
+  std::swap(block, taken.block);
+  return *this;
+}
+
+value_origin::shared_name::~shared_name() {
+  if (block != nullptr) release(block);
+}
+
+const std::string* value_origin::shared_name::get() const noexcept {
+  return block != nullptr ? &block->text : nullptr;
+}
+
+long value_origin::shared_name::use_count() const noexcept {
+  return block != nullptr ? block->references.load(std::memory_order_relaxed) : 0;
+}
+
+value_origin& value_origin::operator=(const value_origin& other) noexcept {
+  if (this == &other) return *this;
+  if (other.name_block() != nullptr) retain(other.name_block());
+  if (name_block() != nullptr) release(name_block());
+  std::memcpy(source, other.source, sizeof source);
+  place = other.place;
+  return *this;
+}
+
+value_origin& value_origin::operator=(value_origin&& other) noexcept {
+  if (this == &other) return *this;
+  if (name_block() != nullptr) release(name_block());
+  std::memcpy(source, other.source, sizeof source);
+  place = other.place;
+  other.store(nullptr, source_kind::none);
+  other.place = -1;
+  return *this;
 }
 
 value_origin value_origin::command_line(shared_name file, int line) noexcept {
@@ -47,17 +113,15 @@ value_origin value_origin::environment(const std::string& variable) {
   return environment(share_name(variable));
 }
 
-value_origin value_origin::default_value() noexcept {
-  return value_origin(source_kind::default_value, nullptr, -1);
-}
-
 value_origin::shared_name value_origin::share_name(const std::string& name) {
-  if (name.empty()) return nullptr;
-  return std::make_shared<const std::string>(name);
+  shared_name shared;
+  if (!name.empty()) shared.block = new detail::origin_name(name);
+  return shared;
 }
 
 const std::string& value_origin::source_name() const noexcept {
-  return shared_source ? *shared_source : no_name();
+  const detail::origin_name* name = name_block();
+  return name != nullptr ? name->text : no_name();
 }
 
 bool operator==(const value_origin& first, const value_origin& second) noexcept {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "final_name_list.hpp"
@@ -74,6 +75,26 @@ void parse_occurrence(const value_semantic& semantic, any& holder, const basic_o
   }
 }
 
+// Gives an error leaving store() the origin of what was being stored, and
+// the option's key when it names none; what() stays as it is.
+void describe_failure(error& failure, const value_origin& origin, const std::string& key) {
+  if (failure.origin().kind() == source_kind::none) failure.set_origin(origin);
+  if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
+}
+
+// A std::string value, or a list of them, is its own text: the tokens it was
+// made from need not be kept beside it.
+bool keeps_tokens(const any& value) {
+  const std::type_info& type = value.type();
+  return type != typeid(std::string) && type != typeid(std::vector<std::string>);
+}
+
+// Adds the tokens of `record` to those the entry's value was made from.
+void keep_tokens(variable_value& entry, const basic_option<char>& record) {
+  std::vector<std::string>& tokens = storage_access::tokens(entry);
+  tokens.insert(tokens.end(), record.value_tokens.begin(), record.value_tokens.end());
+}
+
 // Copies of the distinct names `keys` point to, sorted by shorter_or_before.
 std::vector<std::string> sorted_distinct_names(std::vector<const std::string*>& keys) {
   const auto key_order = [](const std::string* first, const std::string* second) {
@@ -109,6 +130,8 @@ struct known_key {
   const std::string* key = nullptr;
   const value_semantic* semantic = nullptr;
   variable_value* entry = nullptr;
+  // Whether the entry keeps the tokens its value is made from.
+  bool keeps_tokens = false;
 
   bool matches(const std::string& other) const { return key != nullptr && *key == other; }
 };
@@ -212,13 +235,20 @@ class store_call {
 
 void store_call::store_records() {
   for (const basic_option<char>& record : records) {
-    const known_key* known = met_keys.find(record.option_key);
-    if (known == nullptr) {
-      store_first_occurrence(record);
-      continue;
+    try {
+      const known_key* known = met_keys.find(record.option_key);
+      if (known == nullptr) {
+        store_first_occurrence(record);
+        continue;
+      }
+      variable_value& entry = *known->entry;
+      parse_occurrence(*known->semantic, storage_access::value(entry), record, utf8_tokens);
+      if (known->keeps_tokens) keep_tokens(entry, record);
+      met_keys.remember(*known);
+    } catch (error& failure) {
+      describe_failure(failure, record.origin, record.option_key);
+      throw;
     }
-    parse_occurrence(*known->semantic, storage_access::value(*known->entry), record, utf8_tokens);
-    met_keys.remember(*known);
   }
 }
 
@@ -237,7 +267,13 @@ void store_call::store_first_occurrence(const basic_option<char>& record) {
   if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
   parse_occurrence(*semantic, storage_access::value(entry), record, utf8_tokens);
   storage_access::semantic(entry) = std::move(semantic);
-  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry});
+  // The first record to set the entry is where its value comes from; a
+  // composing value merged into keeps the origin it had.
+  value_origin& origin = storage_access::origin(entry);
+  if (origin.kind() == source_kind::none) origin = record.origin;
+  const bool keeps = keeps_tokens(storage_access::value(entry));
+  if (keeps) keep_tokens(entry, record);
+  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry, keeps});
 }
 
 void store_call::prepare_final_names() {
@@ -250,10 +286,17 @@ void store_call::apply_defaults() {
   const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
   std::sort(stored_options.begin(), stored_options.end(), std::less<>());
   defaulted_entries.reserve(declared_options.size());
+  const option_description* current = nullptr;
   try {
     for (const shared_ptr<option_description>& declared : declared_options) {
+      current = declared.get();
       apply_default(*declared);
     }
+  } catch (error& failure) {
+    for (const value_map::iterator position : defaulted_entries) entries.erase(position);
+    describe_failure(failure, value_origin::default_value(),
+                     current != nullptr ? current->key(no_name) : no_name);
+    throw;
   } catch (...) {
     for (const value_map::iterator position : defaulted_entries) entries.erase(position);
     throw;
@@ -281,6 +324,7 @@ void store_call::apply_default(const option_description& declared) {
   storage_access::value(entry) = std::move(default_holder);
   storage_access::defaulted(entry) = true;
   storage_access::semantic(entry) = std::move(semantic);
+  storage_access::origin(entry) = value_origin::default_value();
 }
 
 // No name of `newly_fixed` was final (its records were skipped), and

@@ -24,6 +24,16 @@ class storage_access {
     return entry.semantic_ref;
   }
 
+  static value_origin& origin(variable_value& entry) { return entry.value_source; }
+  // The tokens a stored value was made from, in order: every token of every
+  // record that went into it (the records of all store() calls for a
+  // composing value). Empty for a default, and for a std::string or
+  // std::vector<std::string> value, which is its own text.
+  static std::vector<std::string>& tokens(variable_value& entry) { return entry.source_tokens; }
+  static const std::vector<std::string>& tokens(const variable_value& entry) {
+    return entry.source_tokens;
+  }
+
   // The names earlier store() calls fixed (see final_name_list.hpp).
   static std::vector<std::string>& final_names(variables_map& map) { return map.final_names; }
 };

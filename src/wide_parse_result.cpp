@@ -21,6 +21,7 @@ basic_option<wchar_t> woption_from_option(const basic_option<char>& narrow) {
     wide.value_tokens.push_back(from_utf8(token));
   }
   wide.is_unregistered = narrow.is_unregistered;
+  wide.origin = narrow.origin;
   return wide;
 }
 

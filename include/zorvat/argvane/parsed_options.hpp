@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
@@ -28,6 +29,9 @@ class basic_option {
   std::vector<std::basic_string<charT>> value_tokens;
   // The name matched no declared option and unknown options were allowed.
   bool is_unregistered = false;
+  /// Where the record was read: the argument number of its option's token,
+  /// the line of a configuration stream, or the environment variable.
+  value_origin origin;
 };
 
 using option = basic_option<char>;

@@ -90,8 +90,16 @@ using wcommand_line_parser = basic_command_line_parser<wchar_t>;
 template <class charT>
 ARGVANE_API basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                                           const options_description& description);
+/// Parses `stream` as the form above does, and names it `source_name` in
+/// the origin of every record and error (config_file(source_name, line);
+/// the form above leaves the name empty).
+template <class charT>
+ARGVANE_API basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
+                                                          const options_description& description,
+                                                          const std::string& source_name);
 
-// Opens `file_name` and parses it as the stream form does. Throws error
+// Opens `file_name` and parses it as the stream form does, the records'
+// origins naming the file as given. Throws error
 // "parse_config_file: null file name" for a null pointer, "cannot open
 // config file '<name>'" when it is a directory or cannot be opened for
 // reading, and "cannot read config file '<name>'" when a read fails.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
@@ -34,7 +35,10 @@ class storage_access;
 // gets the option name), and whatever a default's copy throws; after any
 // throw, records before the failing one are stored, the failing record's
 // entry holds no value unless it held one before, and no option is fixed
-// and no default applied by this call.
+// and no default applied by this call. An error passed on carries the
+// origin of the record being stored (unless it had one already; a default
+// that fails to apply: default_value) and, when it named no option, the
+// record's key.
 ARGVANE_API void store(const basic_parsed_options<char>& parsed, variables_map& map,
                        bool utf8 = false);
 // Stores a wide result: its UTF-8 copy, with utf8 true.
@@ -68,6 +72,10 @@ class ARGVANE_API variable_value {
   any& holder() { return held_value; }
   bool is_empty() const { return !held_value.has_value(); }
   bool is_defaulted() const { return defaulted_flag; }
+  /// Where the value came from: the record that set it (for a composing
+  /// value merged from several records, the first of them), default_value
+  /// for a default, kind none for a value put in by hand.
+  const value_origin& origin() const { return value_source; }
 
  private:
   friend class detail::storage_access;
@@ -75,6 +83,10 @@ class ARGVANE_API variable_value {
   any held_value;
   bool defaulted_flag = false;
   shared_ptr<const value_semantic> semantic_ref;
+  value_origin value_source;
+  // The tokens store() made the value from, in order; empty for a default
+  // and for a value that is its own text (std::string or a list of them).
+  std::vector<std::string> source_tokens;
 };
 
 // A read-only lookup by name that falls back to a next map for names it does

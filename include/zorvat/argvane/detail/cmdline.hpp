@@ -126,6 +126,9 @@ class ARGVANE_API cmdline {
   bool prefix_matching() const;
 
   std::vector<std::string> arguments;
+  // The argument number of arguments[0]: 1, plus the tokens earlier runs
+  // consumed.
+  int first_argument;
   int style_flags;
   bool unregistered_allowed;
   const options_description* declared_options;

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/types.hpp"
 
@@ -85,6 +86,10 @@ class ARGVANE_API common_config_file_iterator
   // Registers every name (throws error "bad prefixes" when one wildcard
   // prefix begins with another) and reads nothing yet.
   explicit common_config_file_iterator(const std::set<std::string>& allowed_options);
+  // The same, naming the source the lines come from in the origin of every
+  // record (and error) it gives: config_file(`source_name`, line).
+  common_config_file_iterator(const std::set<std::string>& allowed_options,
+                              value_origin::shared_name source_name);
   common_config_file_iterator(const common_config_file_iterator& other);
   common_config_file_iterator& operator=(const common_config_file_iterator& other);
   virtual ~common_config_file_iterator();
@@ -102,7 +107,8 @@ class ARGVANE_API common_config_file_iterator
   // Reads lines until one gives a record, or marks the end; does nothing
   // once at the end. A UTF-8 byte-order mark (EF BB BF) that begins the
   // first line is skipped. Throws invalid_syntax ("unrecognized line", "no
-  // value given"), unknown_option for the full name, and what getline throws.
+  // value given"), unknown_option for the full name (both with the line's
+  // origin), and what getline throws.
   void get();
 
  protected:
@@ -129,6 +135,9 @@ class ARGVANE_API common_config_file_iterator
   bool first_line_pending = true;
   // Scratch space for the line being read, kept to reuse its capacity.
   std::string line_buffer;
+  // The name every record's origin shares, and the number of lines read.
+  value_origin::shared_name source;
+  int line_number = 0;
 };
 
 // The lines of a standard input stream of charT; wide lines are converted
@@ -145,6 +154,10 @@ class ARGVANE_API basic_config_file_iterator : public common_config_file_iterato
   // the iterator is ready at once. Throws what get() throws.
   basic_config_file_iterator(std::basic_istream<charT>& stream,
                              const std::set<std::string>& allowed_options);
+  // The same, with the records' origins naming `source_name`.
+  basic_config_file_iterator(std::basic_istream<charT>& stream,
+                             const std::set<std::string>& allowed_options,
+                             value_origin::shared_name source_name);
   basic_config_file_iterator(const basic_config_file_iterator& other);
   basic_config_file_iterator& operator=(const basic_config_file_iterator& other);
   ~basic_config_file_iterator() override;
