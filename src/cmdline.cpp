@@ -165,14 +165,17 @@ void cmdline::extra_style_parser(token_list_parser parser) {
   custom_style_parser = std::move(parser);
 }
 
+void cmdline::stop_at_first_positional() { stop_at_positional = true; }
+
 std::vector<basic_option<char>> cmdline::run() {
   const std::vector<cursor_parser> parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
   token_cursor rest{arguments, 0};
   record_list result;
   result.reserve(rest.size());  // usually one record per token
+  stopped = false;
   try {
-    while (!rest.empty()) parse_first_token(parsers, rest, result);
+    while (!rest.empty() && !stopped) parse_first_token(parsers, rest, result);
   } catch (...) {
     rest.compact();
     running_custom_parser = nullptr;
@@ -205,10 +208,10 @@ std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
 }
 
 // Offers the first remaining token to the parsers in order until one
-// consumes something; a token that none consumes becomes positional.
-// Records a parser returns without consuming are kept all the same. The
-// parsers append to `result` itself, so a record is never copied or moved
-// into it later.
+// consumes something; a token that none consumes becomes positional, or,
+// under the stop rule, stops the run and stays unparsed. Records a parser
+// returns without consuming are kept all the same. The parsers append to
+// `result` itself, so a record is never copied or moved into it later.
 void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
                                 record_list& result) {
   // Without the caller's parsers, a token that starts with neither '-' nor
@@ -216,7 +219,7 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
   const std::string& token = rest.front();
   const bool plain = token.empty() || (token[0] != '-' && token[0] != '/');
   if (plain && !custom_style_parser && !additional_hook) {
-    add_positional_record(result, rest.take());
+    add_positional_or_stop(rest, result);
     return;
   }
   for (const cursor_parser parser : parsers) {
@@ -225,6 +228,14 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
     (this->*parser)(rest, result);
     if (result.size() != first_new) finish_records(result, first_new, rest);
     if (rest.size() != remaining) return;
+  }
+  add_positional_or_stop(rest, result);
+}
+
+void cmdline::add_positional_or_stop(token_cursor& rest, record_list& result) {
+  if (stop_at_positional) {
+    stopped = true;
+    return;
   }
   add_positional_record(result, rest.take());
 }
@@ -324,10 +335,15 @@ void cmdline::long_option_at(token_cursor& rest, record_list& records) {
   ++rest.next;
 }
 
+// Under the stop rule the tokens after "--" stay unparsed.
 void cmdline::terminator_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
   if (token.size() != 2 || token[0] != '-' || token[1] != '-') return;
   ++rest.next;
+  if (stop_at_positional) {
+    stopped = true;
+    return;
+  }
   records.reserve(records.size() + rest.size());
   while (!rest.empty()) add_positional_record(records, rest.take());
 }

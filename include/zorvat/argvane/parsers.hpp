@@ -54,6 +54,13 @@ class ARGVANE_API basic_command_line_parser {
   basic_command_line_parser& allow_unregistered();
   basic_command_line_parser& extra_parser(single_token_hook hook);
   basic_command_line_parser& extra_style_parser(token_list_parser parser);
+  /// For a program that dispatches itself: run() stops at the first token
+  /// that would be positional and leaves it and every token after it
+  /// unparsed, in order, in the result's unparsed_tokens; a "--" before it
+  /// is consumed, and every token after the "--" is left unparsed.
+  ///   prog -v commit -m x      records: -v   unparsed_tokens: commit -m x
+  ///   prog -v -- -m x          records: -v   unparsed_tokens: -m x
+  basic_command_line_parser& stop_at_first_positional();
 
   // Parses the tokens with the settings made; a second call finds no tokens
   // left and returns an empty result. Throws the errors of parse_command_line.
@@ -66,6 +73,7 @@ class ARGVANE_API basic_command_line_parser {
   const positional_options_description* positional_names = nullptr;
   int style_flags = 0;
   bool unregistered_allowed = false;
+  bool stop_at_positional = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
 };
