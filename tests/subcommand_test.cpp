@@ -240,6 +240,71 @@ TEST_F(vcs_commands, the_path_description_stores_every_level) {
   EXPECT_EQ(commit_map["message"].as<std::string>(), "x");
 }
 
+TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
+  commands.add_subcommand("a-command-with-a-long-name",
+                          "a summary long enough to be wrapped at the line length of the "
+                          "options, as option help texts are");
+  std::ostringstream set_help;
+  set_help << commands;
+  EXPECT_EQ(set_help.str(),
+            "Options:\n"
+            "  -C [ --directory ] arg run in DIR\n"
+            "  -v [ --verbose ]       say more\n"
+            "\n"
+            "Commands:\n"
+            "  commit                     record changes\n"
+            "  show                       show an object\n"
+            "  stash                      put changes aside\n"
+            "  remote                     manage remotes\n"
+            "  a-command-with-a-long-name a summary long enough to be wrapped at the line \n"
+            "                             length of the options, as option help texts are\n");
+  EXPECT_EQ(commands.help_for({}), set_help.str());
+  EXPECT_EQ(commands.help_for({"remote"}),
+            "vcs remote: manage remotes\n"
+            "\n"
+            "Options:\n"
+            "  -v [ --verbose ]      remote: name the URLs\n"
+            "\n"
+            "Commands:\n"
+            "  add                   add a remote\n"
+            "  remove                remove a remote\n");
+  EXPECT_EQ(commands.help_for({"show"}), "vcs show: show an object\n");
+  EXPECT_EQ(commands.help_for({"remote", "remove"}),
+            "vcs remote remove: remove a remote\n"
+            "\n"
+            "Options:\n"
+            "  --name arg\n");
+
+  // A path is read by exact names only; the error carries no origin.
+  struct unknown_path {
+    texts path;
+    std::string what;
+    std::string diagnostic;
+  };
+  const std::vector<unknown_path> cases = {
+      {{"comit"}, "unknown command 'comit'", "unknown command 'comit'; did you mean 'commit'?"},
+      {{"rem"}, "unknown command 'rem'", "unknown command 'rem'; did you mean 'remote'?"},
+      {{"remote", "adds"}, "unknown command 'adds'", "unknown command 'adds'; did you mean 'add'?"},
+      {{"show", "x"}, "unknown command 'x'", "unknown command 'x'"},
+  };
+  for (const unknown_path& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.path));
+    expect_error<unknown_command>([&] { static_cast<void>(commands.help_for(each.path)); },
+                                  each.what,
+                                  [&](const unknown_command& thrown) {
+                                    EXPECT_EQ(thrown.origin(), value_origin());
+                                    EXPECT_EQ(diagnostic(thrown), each.diagnostic);
+                                  });
+  }
+
+  // Without global options the set's help is its commands alone.
+  command_set bare("bare");
+  bare.add_subcommand("run", "");
+  std::ostringstream bare_help;
+  bare_help << bare;
+  EXPECT_EQ(bare_help.str(), "Commands:\n  run\n");
+}
+
 TEST(subcommand_test, references_stay_valid_and_names_are_unique) {
   command_set commands("prog");
   subcommand& first = commands.add_subcommand("first", "the first");
