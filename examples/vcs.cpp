@@ -58,7 +58,7 @@ int run(const argvane::command_set& commands, const argvane::command_parse_resul
     std::cerr << "vcs: name a command\n" << commands;
     return 2;
   }
-  const std::string& directory = global["directory"].as<std::string>();
+  const auto& directory = global["directory"].as<std::string>();
   if (global.count("verbose") != 0) std::cout << "in " << directory << ":\n";
   if (command == std::vector<std::string>{"commit"}) {
     if (options.count("message") == 0) return refuse("commit needs a message (-m TEXT)");
