@@ -305,6 +305,26 @@ TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
   EXPECT_EQ(bare_help.str(), "Commands:\n  run\n");
 }
 
+TEST(subcommand_test, an_exact_name_beats_the_prefixes) {
+  command_set commands("prog");
+  commands.add_subcommand("stash-all", "");
+  commands.add_subcommand("stash", "");
+  commands.add_subcommand("status", "");
+  const char* const exact[] = {"prog", "stash"};
+  EXPECT_EQ(parse_command_line(2, exact, commands).command, texts{"stash"});
+  const char* const unique[] = {"prog", "stash-"};
+  EXPECT_EQ(parse_command_line(2, unique, commands).command, texts{"stash-all"});
+  const char* const several[] = {"prog", "sta"};
+  expect_error<ambiguous_option>(
+      [&] { parse_command_line(2, several, commands); }, "ambiguous option sta",
+      [](const ambiguous_option& thrown) {
+        EXPECT_EQ(thrown.alternative_keys, (texts{"stash-all", "stash", "status"}));
+        EXPECT_EQ(diagnostic(thrown),
+                  "ambiguous option sta: could be 'stash-all' or 'stash' or 'status' (command "
+                  "line argument 1)");
+      });
+}
+
 TEST(subcommand_test, references_stay_valid_and_names_are_unique) {
   command_set commands("prog");
   subcommand& first = commands.add_subcommand("first", "the first");
