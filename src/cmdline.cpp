@@ -187,14 +187,17 @@ void cmdline::extra_style_parser(token_list_parser parser) {
   custom_style_parser = std::move(parser);
 }
 
+void cmdline::stop_at_first_positional() { stop_at_positional = true; }
+
 std::vector<basic_option<char>> cmdline::run() {
   const std::vector<cursor_parser> parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
   token_cursor rest{arguments, 0, first_argument};
   record_list result;
   result.reserve(rest.size());  // usually one record per token
+  stopped = false;
   try {
-    while (!rest.empty()) parse_first_token(parsers, rest, result);
+    while (!rest.empty() && !stopped) parse_first_token(parsers, rest, result);
   } catch (...) {
     rest.compact();
     first_argument = rest.first_argument;
@@ -229,10 +232,10 @@ std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
 }
 
 // Offers the first remaining token to the parsers in order until one
-// consumes something; a token that none consumes becomes positional.
-// Records a parser returns without consuming are kept all the same. The
-// parsers append to `result` itself, so a record is never copied or moved
-// into it later.
+// consumes something; a token that none consumes becomes positional, or,
+// under the stop rule, stops the run and stays unparsed. Records a parser
+// returns without consuming are kept all the same. The parsers append to
+// `result` itself, so a record is never copied or moved into it later.
 void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
                                 record_list& result) {
   // Without the caller's parsers, a token that starts with neither '-' nor
@@ -241,7 +244,7 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
   const int argument = rest.front_argument();
   const bool plain = token.empty() || (token[0] != '-' && token[0] != '/');
   if (plain && !custom_style_parser && !additional_hook) {
-    add_positional_record(result, rest.take(), argument);
+    add_positional_or_stop(rest, result, argument);
     return;
   }
   try {
@@ -258,6 +261,14 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
       failure.set_origin(value_origin::command_line(argument));
     }
     throw;
+  }
+  add_positional_or_stop(rest, result, argument);
+}
+
+void cmdline::add_positional_or_stop(token_cursor& rest, record_list& result, int argument) {
+  if (stop_at_positional) {
+    stopped = true;
+    return;
   }
   add_positional_record(result, rest.take(), argument);
 }
@@ -357,10 +368,15 @@ void cmdline::long_option_at(token_cursor& rest, record_list& records) {
   ++rest.next;
 }
 
+// Under the stop rule the tokens after "--" stay unparsed.
 void cmdline::terminator_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
   if (token.size() != 2 || token[0] != '-' || token[1] != '-') return;
   ++rest.next;
+  if (stop_at_positional) {
+    stopped = true;
+    return;
+  }
   records.reserve(records.size() + rest.size());
   while (!rest.empty()) {
     const int argument = rest.front_argument();

@@ -84,9 +84,16 @@ basic_command_line_parser<charT>& basic_command_line_parser<charT>::extra_style_
   return *this;
 }
 
+template <class charT>
+basic_command_line_parser<charT>& basic_command_line_parser<charT>::stop_at_first_positional() {
+  stop_at_positional = true;
+  return *this;
+}
+
 // The tokens move into the engine and from there into the records, so they
-// are never copied again; like the engine's own run(), a second call finds no
-// tokens left and returns an empty result.
+// are never copied again (only those the stop rule leaves are copied out);
+// like the engine's own run(), a second call finds no tokens left and
+// returns an empty result.
 template <class charT>
 basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
   detail::cmdline engine(std::move(tokens));
@@ -97,8 +104,10 @@ basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
   if (positional_names != nullptr) engine.set_positional_options(*positional_names);
   engine.set_additional_parser(additional_hook);
   engine.extra_style_parser(custom_style_parser);
+  if (stop_at_positional) engine.stop_at_first_positional();
   basic_parsed_options<char> result(declared_options);
   result.records = engine.run();
+  if (stop_at_positional) result.unparsed_tokens = engine.remaining_arguments();
   if constexpr (std::is_same_v<charT, char>) {
     return result;
   } else {

@@ -38,6 +38,11 @@ class declaration_access {
     return declared.more_watchers;
   }
 
+  // The line length `collection` wraps its help text to.
+  static unsigned line_length(const options_description& collection) {
+    return collection.help_line_width;
+  }
+
   // The additions made to `collection`, in order.
   static const std::vector<entry>& entries(const options_description& collection) {
     return collection.entries;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "suggestions.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/origin.hpp"
@@ -52,9 +53,24 @@ added_text for_unknown(const unknown_option& failure, const options_description*
   return {"", "; did you mean " + alternatives(suggestions, write) + "?"};
 }
 
+// Commands are written as they are typed: without dashes.
+std::string as_command(const std::string& name) { return name; }
+
 added_text for_ambiguous(const ambiguous_option& failure) {
   if (failure.alternative_keys.empty()) return {};
+  if (failure.alternatives_kind() == ambiguous_option::alternative_kind::command_names) {
+    return {": could be " + alternatives(failure.alternative_keys, as_command), ""};
+  }
   return {": could be " + alternatives(failure.alternative_keys, as_option), ""};
+}
+
+// Suggestions from the commands of the level where the unknown name stands.
+added_text for_unknown_command(const unknown_command& failure) {
+  detail::name_ranking ranking(failure.command_name);
+  for (const std::string& known : failure.known_commands) ranking.offer(known);
+  const std::vector<std::string> suggestions = ranking.best();
+  if (suggestions.empty()) return {};
+  return {"", "; did you mean " + alternatives(suggestions, as_command) + "?"};
 }
 
 // multiple_occurrences and multiple_values, whose texts name no option.
@@ -71,6 +87,9 @@ added_text added_for(const error& failure, const options_description* options) {
   }
   if (const auto* ambiguous = dynamic_cast<const ambiguous_option*>(&failure)) {
     return for_ambiguous(*ambiguous);
+  }
+  if (const auto* command = dynamic_cast<const unknown_command*>(&failure)) {
+    return for_unknown_command(*command);
   }
   if (dynamic_cast<const multiple_occurrences*>(&failure) != nullptr ||
       dynamic_cast<const multiple_values*>(&failure) != nullptr) {

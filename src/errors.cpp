@@ -95,7 +95,17 @@ ambiguous_option::ambiguous_option(const std::string& name,
     : error("ambiguous option " + name), alternative_keys(alternatives) {
   error::set_option_name(name);
 }
+ambiguous_option::ambiguous_option(const std::string& name,
+                                   const std::vector<std::string>& alternatives,
+                                   alternative_kind kind)
+    : ambiguous_option(name, alternatives) {
+  kind_of_alternatives = kind;
+}
 ambiguous_option::~ambiguous_option() = default;
+
+unknown_command::unknown_command(const std::string& name, const std::vector<std::string>& known)
+    : error("unknown command '" + name + "'"), command_name(name), known_commands(known) {}
+unknown_command::~unknown_command() = default;
 
 multiple_values::multiple_values(const std::string& message) : error(message) {}
 multiple_values::~multiple_values() = default;

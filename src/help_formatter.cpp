@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "help_layout.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -292,6 +293,26 @@ void format_one(std::ostream& out, const option_description& option, std::size_t
 }
 
 }  // namespace
+
+namespace detail {
+
+void print_two_column_section(std::ostream& out, const std::string& caption,
+                              const std::vector<two_column_row>& rows, unsigned line_length) {
+  if (!caption.empty()) out << caption << ":\n";
+  std::size_t widest = minimum_name_column;
+  for (const two_column_row& row : rows) widest = std::max(widest, column_count(row.name) + 2);
+  for (const two_column_row& row : rows) {
+    out << "  ";
+    write_text(out, row.name);
+    if (!row.text.empty()) {
+      write_spaces(out, widest + 1 - column_count(row.name) - 2);
+      format_description(out, row.text, widest + 1, line_length);
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace detail
 
 // Sections are laid out in the order they are printed (each collection,
 // then its groups, depth first), found with an explicit stack, as groups may

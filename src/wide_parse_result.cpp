@@ -33,6 +33,9 @@ basic_parsed_options<wchar_t>::basic_parsed_options(const basic_parsed_options<c
   for (const basic_option<char>& record : narrow.records) {
     records.push_back(woption_from_option(record));
   }
+  unparsed_tokens.reserve(narrow.unparsed_tokens.size());
+  for (const std::string& token : narrow.unparsed_tokens)
+    unparsed_tokens.push_back(from_utf8(token));
 }
 
 }  // namespace zorvat::argvane

@@ -216,5 +216,71 @@ TEST(command_line_parser_test, results_are_stored) {
   EXPECT_EQ(map["many"].as<std::vector<std::string>>(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(command_line_parser_test, stop_at_first_positional_leaves_the_rest_unparsed) {
+  const options_description options = sample_options();
+  positional_options_description positional;
+  positional.add("many", -1);
+  struct stop_case {
+    std::vector<std::string> tokens;
+    texts records;
+    texts unparsed;
+  };
+  const std::vector<stop_case> cases = {
+      {{"-v", "commit", "-m", "x"}, {"verbose"}, {"commit", "-m", "x"}},
+      {{"commit", "--", "-v"}, {}, {"commit", "--", "-v"}},
+      {{"--name", "commit", "x", "y"}, {"name[commit]"}, {"x", "y"}},
+      {{"--level=2", "-v"}, {"level[2]", "verbose"}, {}},
+      {{"-v", "--", "-m", "x"}, {"verbose"}, {"-m", "x"}},
+      {{"--", "--"}, {}, {"--"}},
+      {{"--"}, {}, {}},
+      {{"", "-v"}, {}, {"", "-v"}},
+      {{}, {}, {}},
+  };
+  for (const stop_case& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.tokens));
+    const parsed_options parsed = command_line_parser(each.tokens)
+                                      .options(options)
+                                      .positional(positional)
+                                      .stop_at_first_positional()
+                                      .run();
+    EXPECT_EQ(describe(parsed.records), each.records);
+    EXPECT_EQ(parsed.unparsed_tokens, each.unparsed);
+  }
+
+  // Without the setting nothing is left unparsed.
+  const parsed_options whole =
+      command_line_parser(std::vector<std::string>{"-v", "commit", "--", "-m"})
+          .options(options)
+          .positional(positional)
+          .run();
+  EXPECT_EQ(describe(whole.records), (texts{"verbose", "many[commit]#0", "many[-m]#1"}));
+  EXPECT_TRUE(whole.unparsed_tokens.empty());
+}
+
+TEST(command_line_parser_test, stop_at_first_positional_with_hooks_and_wide_tokens) {
+  const options_description options = sample_options();
+  // A token the caller's hook takes is not positional; one it declines is.
+  const auto hook = [](const std::string& token) -> std::pair<std::string, std::string> {
+    if (token[0] != '+') return {};
+    return {"name", token.substr(1)};
+  };
+  const parsed_options parsed = command_line_parser(std::vector<std::string>{"+a", "b", "+c"})
+                                    .options(options)
+                                    .extra_parser(hook)
+                                    .stop_at_first_positional()
+                                    .run();
+  EXPECT_EQ(describe(parsed.records), texts{"name[a]"});
+  EXPECT_EQ(parsed.unparsed_tokens, (texts{"b", "+c"}));
+
+  const wparsed_options wide =
+      wcommand_line_parser(std::vector<std::wstring>{L"-v", L"\u00e9t\u00e9", L"-v"})
+          .options(options)
+          .stop_at_first_positional()
+          .run();
+  EXPECT_EQ(describe(wide.records), std::vector<std::wstring>{L"verbose"});
+  EXPECT_EQ(wide.unparsed_tokens, (std::vector<std::wstring>{L"\u00e9t\u00e9", L"-v"}));
+  EXPECT_EQ(wide.utf8_copy.unparsed_tokens, (texts{"\xc3\xa9t\xc3\xa9", "-v"}));
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

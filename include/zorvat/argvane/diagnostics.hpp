@@ -32,11 +32,15 @@ ARGVANE_API std::vector<std::string> suggest_options(const options_description& 
 //   in option 'port': invalid option value 'abc' (environment variable APP_PORT)
 //   ambiguous option col: could be '--color' or '--color-scheme' (command line argument 1)
 //   multiple_occurrences for option '--level' (command line argument 4)
+//   unknown command 'comit' (command line argument 1); did you mean 'commit'?
+//   ambiguous option s: could be 'show' or 'stash' (command line argument 1)
 // An unknown_option gets suggestions only when `options` is given; they are
 // written as the option's source writes names ('--quality' on the command
 // line or with no origin, 'quality' in a config file or the environment).
 // multiple_occurrences and multiple_values name the option when the error
-// carries its key. Throws only std::bad_alloc.
+// carries its key. Commands (the suggestions for an unknown_command, taken
+// from the commands where it stands, and the alternatives of an ambiguous
+// command prefix) are written without dashes. Throws only std::bad_alloc.
 ARGVANE_API std::string diagnostic(const error& failure,
                                    const options_description* options = nullptr);
 

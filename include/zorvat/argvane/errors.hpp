@@ -88,15 +88,44 @@ class ARGVANE_API unknown_option : public error {
   ~unknown_option() override;
 };
 
-// A name that two declared options match: "ambiguous option " + name.
-// alternative_keys holds the keys of the two matching options, in order;
-// option_name() is `name`.
+/// A name that two declared options match: "ambiguous option " + name.
+/// alternative_keys holds the keys of the two matching options, in order;
+/// option_name() is `name`. A subcommand given by a prefix that several
+/// commands begin with throws it too, with every such command's name in
+/// alternative_keys (declaration order) and alternatives_kind() telling so, so
+/// that diagnostic() writes them as commands, without dashes.
 class ARGVANE_API ambiguous_option : public error {
  public:
+  /// What the alternatives are: option keys, or the names of commands.
+  enum class alternative_kind { option_keys, command_names };
+
   ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
+  /// The same, with alternatives of the kind `kind`.
+  ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives,
+                   alternative_kind kind);
   ~ambiguous_option() override;
 
+  /// What alternative_keys names; option_keys unless given.
+  alternative_kind alternatives_kind() const noexcept { return kind_of_alternatives; }
+
   std::vector<std::string> alternative_keys;
+
+ private:
+  alternative_kind kind_of_alternatives = alternative_kind::option_keys;
+};
+
+/// A token where a subcommand must stand (or an element of a help path) that
+/// names none of the commands there: "unknown command '" + name + "'".
+/// known_commands holds the names of the commands that could have stood
+/// there, in declaration order, for diagnostic() to suggest from.
+class ARGVANE_API unknown_command : public error {
+ public:
+  /// The error for `name`, among the commands `known`.
+  unknown_command(const std::string& name, const std::vector<std::string>& known);
+  ~unknown_command() override;
+
+  std::string command_name;                 ///< The name as given.
+  std::vector<std::string> known_commands;  ///< The commands that stand where it stood.
 };
 
 // More than one token for an option that takes at most one.

@@ -50,6 +50,9 @@ class basic_parsed_options<char> {
 
   std::vector<basic_option<char>> records;
   const options_description* source_description;
+  /// The tokens a command-line parser told to stop_at_first_positional()
+  /// left unparsed, in order; empty otherwise.
+  std::vector<std::string> unparsed_tokens;
 };
 
 // A wide result: every token converted from UTF-8, keys kept narrow, and the
@@ -64,6 +67,8 @@ class ARGVANE_API basic_parsed_options<wchar_t> {
   std::vector<basic_option<wchar_t>> records;
   const options_description* source_description;
   basic_parsed_options<char> utf8_copy;
+  /// The narrow result's unparsed_tokens, decoded from UTF-8.
+  std::vector<std::wstring> unparsed_tokens;
 };
 
 using parsed_options = basic_parsed_options<char>;

@@ -18,6 +18,8 @@
 
 namespace zorvat::argvane {
 
+class command_set;
+struct command_parse_result;
 class options_description;
 class positional_options_description;
 
@@ -30,6 +32,25 @@ ARGVANE_API basic_parsed_options<char> parse_command_line(int argc, const char* 
                                                           const options_description& description,
                                                           int style = 0,
                                                           single_token_hook extra_parser = {});
+
+/// Reads argv[1] .. argv[argc - 1] against `commands` with `style` (0:
+/// common_style). Global options are parsed up to the first positional token
+/// (or "--"), which must name a command: an exact name always wins;
+/// otherwise, only when the style has name_prefix_matching, a name it is a
+/// unique prefix of. The tokens after it are parsed with that command's
+/// options in the same way, its first positional token naming one of its
+/// nested commands, down to a command without nested commands, which takes
+/// the rest with its options and positional description.
+///   vcs -C src remote -v add origin url
+///     global: -C src   command: remote add   command_options: -v, origin, url
+/// Throws unknown_command "unknown command 'comit'" for a name no command
+/// there has (or a prefix of none), and ambiguous_option "ambiguous option s"
+/// (alternatives: the commands it begins, in declaration order, of kind
+/// command_names) for a prefix of several; both carry the origin of the
+/// token ("command line argument 1"). Throws the errors of the command-line
+/// parser for the options.
+ARGVANE_API command_parse_result parse_command_line(int argc, const char* const argv[],
+                                                    const command_set& commands, int style = 0);
 
 // The command line with every setting: tokens, then chained settings, then
 // run(). The descriptions must outlive the parser and its result.
@@ -54,6 +75,13 @@ class ARGVANE_API basic_command_line_parser {
   basic_command_line_parser& allow_unregistered();
   basic_command_line_parser& extra_parser(single_token_hook hook);
   basic_command_line_parser& extra_style_parser(token_list_parser parser);
+  /// For a program that dispatches itself: run() stops at the first token
+  /// that would be positional and leaves it and every token after it
+  /// unparsed, in order, in the result's unparsed_tokens; a "--" before it
+  /// is consumed, and every token after the "--" is left unparsed.
+  ///   prog -v commit -m x      records: -v   unparsed_tokens: commit -m x
+  ///   prog -v -- -m x          records: -v   unparsed_tokens: -m x
+  basic_command_line_parser& stop_at_first_positional();
 
   // Parses the tokens with the settings made; a second call finds no tokens
   // left and returns an empty result. Throws the errors of parse_command_line.
@@ -66,6 +94,7 @@ class ARGVANE_API basic_command_line_parser {
   const positional_options_description* positional_names = nullptr;
   int style_flags = 0;
   bool unregistered_allowed = false;
+  bool stop_at_positional = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
 };

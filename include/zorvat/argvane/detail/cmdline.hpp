@@ -54,6 +54,11 @@ class ARGVANE_API cmdline {
   void set_additional_parser(single_token_hook hook);
   // A style parser tried on every token before everything else; empty removes it.
   void extra_style_parser(token_list_parser parser);
+  // Makes run() stop at the first token that would become a positional
+  // record, leaving it and every token after it unparsed, in order, in
+  // remaining_arguments(); a "--" met before it is consumed and stops run()
+  // as well, leaving every token after it. Cannot be undone.
+  void stop_at_first_positional();
 
   // Parses the remaining tokens: one record per option occurrence and per
   // positional token, in command-line order. Names are canonical keys;
@@ -92,7 +97,8 @@ class ARGVANE_API cmdline {
 
   // The tokens not parsed yet, for inspection between runs (not while run()
   // executes): all of them before the first run, none after a successful
-  // one, and after a throw the ones the failed run had not consumed.
+  // one (but those the stop rule left), and after a throw the ones the
+  // failed run had not consumed.
   const std::vector<std::string>& remaining_arguments() const { return arguments; }
 
  private:
@@ -108,6 +114,8 @@ class ARGVANE_API cmdline {
   std::vector<cursor_parser> build_parser_list() const;
   void parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
                          std::vector<basic_option<char>>& result);
+  void add_positional_or_stop(token_cursor& rest, std::vector<basic_option<char>>& result,
+                              int argument);
   void finish_records(std::vector<basic_option<char>>& result, std::size_t first_new,
                       token_cursor& rest);
   void finish_option_at(basic_option<char>& record, token_cursor& rest);
@@ -138,6 +146,9 @@ class ARGVANE_API cmdline {
   // The copy of custom_style_parser that one run() calls; each run starts
   // from the parser as it was set.
   token_list_parser running_custom_parser;
+  // stop_at_first_positional() was called; the current run() has stopped.
+  bool stop_at_positional = false;
+  bool stopped = false;
 };
 
 }  // namespace detail
