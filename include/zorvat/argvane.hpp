@@ -5,7 +5,8 @@
 #pragma once
 
 /// \namespace zorvat
-/// The text conversions between wide strings, UTF-8 and 8-bit encodings.
+/// argvane's outer namespace, which holds the text conversions between wide
+/// strings, UTF-8 and 8-bit encodings.
 
 /// \namespace zorvat::argvane
 /// Everything else of argvane: declarations, parsers, storage, help, errors.

@@ -40,6 +40,7 @@ using option = basic_option<char>;
 /// A record of a wide parse.
 using woption = basic_option<wchar_t>;
 
+/// The result of one parse; there are two, for char and wchar_t.
 template <class charT>
 class basic_parsed_options;
 
