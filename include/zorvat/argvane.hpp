@@ -1,7 +1,15 @@
-// argvane: declare a program's options, read them from the command line,
-// configuration files and the environment, store them into one map, and
-// print a help text. This header includes every public header.
+/// \file
+/// argvane: declare a program's options, read them from the command line,
+/// configuration files and the environment, store them into one map, and
+/// print a help text. This header includes every public header.
 #pragma once
+
+/// \namespace zorvat
+/// argvane's outer namespace, which holds the text conversions between wide
+/// strings, UTF-8 and 8-bit encodings.
+
+/// \namespace zorvat::argvane
+/// Everything else of argvane: declarations, parsers, storage, help, errors.
 
 #include "zorvat/argvane/command_line_style.hpp"
 #include "zorvat/argvane/convert.hpp"

@@ -1,7 +1,8 @@
-// The exceptions argvane throws. Every failure of the library is one of these
-// classes, all derived from `error` (itself a std::logic_error), except the
-// std::logic_error "character conversion failed" of the text conversions.
-// Defined in src/errors.cpp.
+/// \file
+/// The exceptions argvane throws. Every failure of the library is one of these
+/// classes, all derived from `error` (itself a std::logic_error), except the
+/// std::logic_error "character conversion failed" of the text conversions.
+/// Defined in src/errors.cpp.
 #pragma once
 
 #include <memory>
@@ -14,30 +15,33 @@
 
 namespace zorvat::argvane {
 
-// The base of every argvane error; what() is the message given.
-//
-// Besides its message an error carries where the input it concerns came
-// from (origin(), kind none until set) and the key of the option it concerns
-// (option_name(), empty until known), for diagnostic(). Setting them never
-// changes what(), except that validation_error names the option in its
-// text. What this class adds is copied without allocating or throwing (the
-// texts are shared and never changed; a setter replaces them), and a copy
-// is independent of the original: setting on one leaves the other.
+/// The base of every argvane error; what() is the message given.
+///
+/// Besides its message an error carries where the input it concerns came
+/// from (origin(), kind none until set) and the key of the option it concerns
+/// (option_name(), empty until known), for diagnostic(). Setting them never
+/// changes what(), except that validation_error names the option in its
+/// text. What this class adds is copied without allocating or throwing (the
+/// texts are shared and never changed; a setter replaces them), and a copy
+/// is independent of the original: setting on one leaves the other.
 class ARGVANE_API error : public std::logic_error {
  public:
+  /// An error whose what() is `message`, with no origin and no option name.
   explicit error(const std::string& message);
   ~error() override;
 
+  /// Where the input came from; kind none until set_origin().
   const value_origin& origin() const noexcept { return failure_origin; }
+  /// Records where the input came from; what() stays as it is.
   void set_origin(const value_origin& origin) noexcept;
 
-  // The option's key as stored ("level", "-v" for a short-only option); for
-  // unknown_option and ambiguous_option the name they were built from.
+  /// The option's key as stored ("level", "-v" for a short-only option); for
+  /// unknown_option and ambiguous_option the name they were built from.
   const std::string& option_name() const noexcept;
-  // Records the option's key; an empty name clears it. what() stays as it
-  // is, except for validation_error, which overrides this to compose its
-  // text, so that a caller holding any error sets the name the same way.
-  // Throws std::bad_alloc (the error unchanged).
+  /// Records the option's key; an empty name clears it. what() stays as it
+  /// is, except for validation_error, which overrides this to compose its
+  /// text, so that a caller holding any error sets the name the same way.
+  /// Throws std::bad_alloc (the error unchanged).
   virtual void set_option_name(const std::string& name);
 
  private:
@@ -45,45 +49,58 @@ class ARGVANE_API error : public std::logic_error {
   std::shared_ptr<const std::string> failing_option;
 };
 
-// A piece of input that cannot be read. what() is
-// problem_text + " in '" + offending_tokens + "'".
+/// A piece of input that cannot be read. what() is
+/// problem_text + " in '" + offending_tokens + "'".
 class ARGVANE_API invalid_syntax : public error {
  public:
+  /// An error for `tokens`, which have `problem`.
   invalid_syntax(const std::string& tokens, const std::string& problem);
   ~invalid_syntax() override;
 
+  /// The input that cannot be read.
   std::string offending_tokens;
+  /// What is wrong with it.
   std::string problem_text;
 };
 
-// A command-line token that breaks the token grammar; kind() tells which
-// rule. what() is error_message(kind) + " in '" + tokens + "'".
+/// A command-line token that breaks the token grammar; kind() tells which
+/// rule. what() is error_message(kind) + " in '" + tokens + "'".
 class ARGVANE_API invalid_command_line_syntax : public invalid_syntax {
  public:
+  /// The rule a token breaks, with the text error_message() gives it.
   enum kind_t {
+    /// "long options are not allowed"
     long_option_refused = 30,
+    /// "parameters adjacent to long options not allowed"
     long_attached_value_refused = 31,
+    /// "parameters adjust to short options are not allowed"
     short_attached_value_refused = 32,
+    /// "adjacent parameter is empty"
     attached_value_empty = 33,
+    /// "required parameter is missing"
     value_missing = 34,
+    /// "extra parameter"
     value_surplus = 35,
   };
 
+  /// An error for `tokens`, which break the rule `kind`.
   invalid_command_line_syntax(const std::string& tokens, kind_t kind);
   ~invalid_command_line_syntax() override;
 
-  // The fixed text of a kind; "unknown error" for any other value.
+  /// The fixed text of a kind; "unknown error" for any other value.
   static std::string error_message(kind_t kind);
+  /// The rule the tokens break.
   kind_t kind() const;
 
  private:
   kind_t stored_kind;
 };
 
-// A name that no declared option matches: "unknown option " + name.
-// option_name() is `name`.
+/// A name that no declared option matches: "unknown option " + name.
+/// option_name() is `name`.
 class ARGVANE_API unknown_option : public error {
  public:
+  /// An error for the unknown `name`.
   explicit unknown_option(const std::string& name);
   ~unknown_option() override;
 };
@@ -99,6 +116,7 @@ class ARGVANE_API ambiguous_option : public error {
   /// What the alternatives are: option keys, or the names of commands.
   enum class alternative_kind { option_keys, command_names };
 
+  /// An error for `name`, which the options with the keys `alternatives` match.
   ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives);
   /// The same, with alternatives of the kind `kind`.
   ambiguous_option(const std::string& name, const std::vector<std::string>& alternatives,
@@ -108,6 +126,7 @@ class ARGVANE_API ambiguous_option : public error {
   /// What alternative_keys names; option_keys unless given.
   alternative_kind alternatives_kind() const noexcept { return kind_of_alternatives; }
 
+  /// The keys of the matching options (or the names of the commands).
   std::vector<std::string> alternative_keys;
 
  private:
@@ -128,33 +147,36 @@ class ARGVANE_API unknown_command : public error {
   std::vector<std::string> known_commands;  ///< The commands that stand where it stood.
 };
 
-// More than one token for an option that takes at most one.
+/// More than one token for an option that takes at most one.
 class ARGVANE_API multiple_values : public error {
  public:
+  /// An error whose what() is `message`.
   explicit multiple_values(const std::string& message = "multiple_values");
   ~multiple_values() override;
 };
 
-// A second occurrence of an option that may occur only once.
+/// A second occurrence of an option that may occur only once.
 class ARGVANE_API multiple_occurrences : public error {
  public:
+  /// An error whose what() is `message`.
   explicit multiple_occurrences(const std::string& message = "multiple_occurrences");
   ~multiple_occurrences() override;
 };
 
-// A value that its option rejects. Once store() has named the option,
-// what() reads "in option '" + name + "': " + message; before, the message.
+/// A value that its option rejects. Once store() has named the option,
+/// what() reads "in option '" + name + "': " + message; before, the message.
 class ARGVANE_API validation_error : public error {
  public:
+  /// An error whose what() is `message` until the option is named.
   explicit validation_error(const std::string& message);
   ~validation_error() override;
 
-  // Names the option and composes the text what() returns; an empty name
-  // leaves the plain message. Throws std::bad_alloc (the error unchanged).
+  /// Names the option and composes the text what() returns; an empty name
+  /// leaves the plain message. Throws std::bad_alloc (the error unchanged).
   void set_option_name(const std::string& name) override;
 
-  // A pure read, safe from several threads at once; the returned characters
-  // stay valid until the next set_option_name() on this object.
+  /// A pure read, safe from several threads at once; the returned characters
+  /// stay valid until the next set_option_name() on this object.
   const char* what() const noexcept override;
 
  private:
@@ -162,27 +184,32 @@ class ARGVANE_API validation_error : public error {
   std::shared_ptr<const std::string> composed_message;
 };
 
-// A token that cannot be converted to the option's value type:
-// "invalid option value '" + value + "'". A wide value is shown in the local
-// 8-bit encoding, or as "<unrepresentable unicode string>".
+/// A token that cannot be converted to the option's value type:
+/// "invalid option value '" + value + "'". A wide value is shown in the local
+/// 8-bit encoding, or as "<unrepresentable unicode string>".
 class ARGVANE_API invalid_option_value : public validation_error {
  public:
+  ///@{
+  /// An error for the rejected token `value`.
   explicit invalid_option_value(const std::string& value);
   explicit invalid_option_value(const std::wstring& value);
+  ///@}
   ~invalid_option_value() override;
 };
 
-// More positional tokens than the positional description allows.
+/// More positional tokens than the positional description allows.
 class ARGVANE_API too_many_positional_options_error : public error {
  public:
+  /// An error whose what() is `message`.
   explicit too_many_positional_options_error(
       const std::string& message = "too many positional options");
   ~too_many_positional_options_error() override;
 };
 
-// A command-line style whose bits contradict each other.
+/// A command-line style whose bits contradict each other.
 class ARGVANE_API invalid_command_line_style : public error {
  public:
+  /// An error whose what() is `message`.
   explicit invalid_command_line_style(const std::string& message);
   ~invalid_command_line_style() override;
 };

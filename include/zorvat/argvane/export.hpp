@@ -1,7 +1,12 @@
-// ARGVANE_API marks the classes and functions that argvane exports.
-// A shared build compiles with hidden visibility, so everything without the
-// mark stays private to the library; a static build needs no marks at all.
-// Macros only: nothing to define.
+/// \file
+/// ARGVANE_API marks the classes and functions that argvane exports.
+/// A shared build compiles with hidden visibility, so everything without the
+/// mark stays private to the library; a static build needs no marks at all.
+/// Macros only: nothing to define.
+
+/// \def ARGVANE_API
+/// Marks a class or function that argvane exports: dllexport or dllimport on
+/// Windows, default visibility with gcc and clang, empty otherwise.
 #pragma once
 
 #if defined(_WIN32)

@@ -1,6 +1,7 @@
-// lexical_cast: a value written as text the way a default-formatted narrow
-// string stream writes it, and bad_lexical_cast, thrown when it cannot be.
-// Defined in src/lexical_cast.cpp; the template here.
+/// \file
+/// lexical_cast: a value written as text the way a default-formatted narrow
+/// string stream writes it, and bad_lexical_cast, thrown when it cannot be.
+/// Defined in src/lexical_cast.cpp; the template here.
 #pragma once
 
 #include <iosfwd>
@@ -12,12 +13,14 @@
 
 namespace zorvat::argvane {
 
-// Thrown by lexical_cast when a value cannot be written as text.
+/// Thrown by lexical_cast when a value cannot be written as text.
 class ARGVANE_API bad_lexical_cast : public std::bad_cast {
  public:
+  /// "bad lexical cast: source type value could not be interpreted as target"
   const char* what() const noexcept override;
 };
 
+/// \cond internal
 namespace detail {
 
 // Writes a value with `writer` into a fresh default-formatted narrow string
@@ -44,11 +47,12 @@ inline constexpr bool is_written_as_number_v =
     !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 
 }  // namespace detail
+/// \endcond
 
-// The value written to a narrow string stream with default formatting
-// ("1" for true). Throws bad_lexical_cast when the stream cannot write it.
-// T needs an operator<< for std::ostream, which must be visible (include
-// <ostream>) where lexical_cast<T> is used.
+/// The value written to a narrow string stream with default formatting
+/// ("1" for true). Throws bad_lexical_cast when the stream cannot write it.
+/// T needs an operator<< for std::ostream, which must be visible (include
+/// `<ostream>`) where lexical_cast<T> is used.
 template <class T>
 std::string lexical_cast(const T& value) {
   if constexpr (detail::is_written_as_number_v<T> && std::is_signed_v<T>) {

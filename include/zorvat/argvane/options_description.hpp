@@ -1,7 +1,8 @@
-// Declared options: `option_description` is one option (long and short name,
-// help text, value semantic); `options_description` is an ordered collection
-// with groups, looked up by name; add_options() returns a chained adder.
-// Defined in src/declarations.cpp; print() in src/help_formatter.cpp.
+/// \file
+/// Declared options: `option_description` is one option (long and short name,
+/// help text, value semantic); `options_description` is an ordered collection
+/// with groups, looked up by name; add_options() returns a chained adder.
+/// Defined in src/declarations.cpp; print() in src/help_formatter.cpp.
 #pragma once
 
 #include <iosfwd>
@@ -19,6 +20,7 @@ namespace zorvat::argvane {
 
 class option_description;
 
+/// \cond internal
 namespace detail {
 // The library's own units reach the internals below through this class
 // (src/declaration_access.hpp); the index behind lookups (src/name_index.hpp)
@@ -27,45 +29,51 @@ class declaration_access;
 class name_index;
 struct rename_signal;
 }  // namespace detail
+/// \endcond
 
-// One declared option. The declared name is "long", "long,s" or ",s"; the
-// short form keeps its dash ("-s"). A long name ending in "*" is a wildcard
-// that matches every name beginning with the rest.
+/// One declared option. The declared name is "long", "long,s" or ",s"; the
+/// short form keeps its dash ("-s"). A long name ending in "*" is a wildcard
+/// that matches every name beginning with the rest.
 class ARGVANE_API option_description {
  public:
-  // No names, no help text and no value semantic (treated as taking no value).
+  /// No names, no help text and no value semantic (treated as taking no value).
   option_description();
-  // Adopt `semantic` and split `name` with set_name. Throws error for a null
-  // name or description; the semantic is released then.
+  ///@{
+  /// Adopt `semantic` and split `name` with set_name. Throws error for a null
+  /// name or description; the semantic is released then.
   option_description(const char* name, const value_semantic* semantic);
   option_description(const char* name, const value_semantic* semantic, const char* description);
-  // Copies the names, the help text and the semantic.
+  ///@}
+  /// Copies the names, the help text and the semantic.
   option_description(const option_description& other);
-  // Copies every field; like set_name, it may change the names of an option
-  // that collections already hold, which then find it by its new names.
+  /// Copies every field; like set_name, it may change the names of an option
+  /// that collections already hold, which then find it by its new names.
   option_description& operator=(const option_description& other);
   virtual ~option_description();
 
-  // Splits "long,s" at the first comma; only one character after it is kept.
-  // Throws error for a null name, before anything changes.
+  /// Splits "long,s" at the first comma; only one character after it is kept.
+  /// Throws error for a null name, before anything changes.
   option_description& set_name(const char* name);
 
+  /// The long name without dashes; "" for a short-only option.
   const std::string& long_name() const { return long_form; }
+  /// The help text.
   const std::string& description() const { return description_text; }
+  /// The value semantic; null for an option built without one.
   shared_ptr<const value_semantic> semantic() const { return value_semantic_ptr; }
 
-  // The name values are stored under: the short form for a short-only option,
-  // `option` itself for a wildcard, else the long name.
+  /// The name values are stored under: the short form for a short-only option,
+  /// `option` itself for a wildcard, else the long name.
   const std::string& key(const std::string& option) const;
 
-  // Whether `option` names this option: the dashed short form, the long name
-  // exactly, a name covered by the wildcard, or (prefix_allowed) a prefix of
-  // the long name.
+  /// Whether `option` names this option: the dashed short form, the long name
+  /// exactly, a name covered by the wildcard, or (prefix_allowed) a prefix of
+  /// the long name.
   bool match(const std::string& option, bool prefix_allowed) const;
 
-  // "-s [ --long ]" or "--long": the name column of the help text.
+  /// `"-s [ --long ]"` or `"--long"`: the name column of the help text.
   std::string format_name() const;
-  // The semantic's name() when the option takes tokens, else "".
+  /// The semantic's name() when the option takes tokens, else "".
   std::string format_parameter() const;
 
  private:
@@ -86,63 +94,75 @@ class ARGVANE_API option_description {
 
 class options_description;
 
-// The adder returned by add_options(): each call adds one option and returns
-// the adder, so a declaration is one chain. Must not outlive its collection.
+/// The adder returned by add_options(): each call adds one option and returns
+/// the adder, so a declaration is one chain. Must not outlive its collection.
 class ARGVANE_API options_description_easy_init {
  public:
+  /// An adder for `target`; add_options() makes one.
   explicit options_description_easy_init(options_description* target);
 
-  // An option that takes no value (a switch whose presence counts). Every
-  // form throws error for a null name or description, before anything
-  // changes, and releases the semantic then.
+  /// An option that takes no value (a switch whose presence counts). Every
+  /// form throws error for a null name or description, before anything
+  /// changes, and releases the semantic then.
   options_description_easy_init& operator()(const char* name, const char* description);
+  ///@{
+  /// An option with `semantic`, which it adopts, and optionally a help text.
   options_description_easy_init& operator()(const char* name, const value_semantic* semantic);
   options_description_easy_init& operator()(const char* name, const value_semantic* semantic,
                                             const char* description);
+  ///@}
 
  private:
   options_description* target_description;
 };
 
-// An ordered collection of options with a caption, a help line length and
-// the groups added to it. Copies share the option objects. A lookup gives
-// what a scan in declaration order would: two matches are an ambiguity.
-// Const members may be called from several threads at once; add() and
-// assignment must not overlap with any other use.
+/// An ordered collection of options with a caption, a help line length and
+/// the groups added to it. Copies share the option objects. A lookup gives
+/// what a scan in declaration order would: two matches are an ambiguity.
+/// Const members may be called from several threads at once; add() and
+/// assignment must not overlap with any other use.
 class ARGVANE_API options_description {
  public:
+  ///@{
+  /// An empty collection, with a caption or none, whose help text is wrapped
+  /// at `line_length` columns.
   explicit options_description(const std::string& caption, unsigned line_length = 80);
   explicit options_description(unsigned line_length = 80);
+  ///@}
+  ///@{
+  /// Copying shares the option objects; a moved-from collection is empty.
   options_description(const options_description& other);
   options_description(options_description&& other) noexcept;
   options_description& operator=(const options_description& other);
   options_description& operator=(options_description&& other) noexcept;
+  ///@}
   ~options_description();
 
+  /// A chained adder: `desc.add_options()("help", "show help")("level", value<int>())`.
   options_description_easy_init add_options();
 
-  // Appends one option; nothing is checked but that it is not null (error
-  // "options_description::add: null option").
+  /// Appends one option; nothing is checked but that it is not null (error
+  /// "options_description::add: null option").
   void add(shared_ptr<option_description> option);
-  // Appends a copy of `group` (printed under its own caption) and shares its
-  // options with this collection. Adding a collection to itself copies its
-  // current list once. Costs the same for any depth of nesting.
+  /// Appends a copy of `group` (printed under its own caption) and shares its
+  /// options with this collection. Adding a collection to itself copies its
+  /// current list once. Costs the same for any depth of nesting.
   options_description& add(const options_description& group);
 
-  // Every option, those of groups included, in order of addition. The list
-  // is made on first use after an add; the reference stays valid and
-  // follows later additions.
+  /// Every option, those of groups included, in order of addition. The list
+  /// is made on first use after an add; the reference stays valid and
+  /// follows later additions.
   const std::vector<shared_ptr<option_description>>& options() const;
 
-  // The one option that `name` denotes, or null; throws ambiguous_option when
-  // two options match. Without prefix matching this costs the same for any
-  // number of options.
+  /// The one option that `name` denotes, or null; throws ambiguous_option when
+  /// two options match. Without prefix matching this costs the same for any
+  /// number of options.
   const option_description* find_nothrow(const std::string& name, bool prefix_allowed) const;
-  // As find_nothrow, but throws unknown_option when nothing matches.
+  /// As find_nothrow, but throws unknown_option when nothing matches.
   const option_description& find(const std::string& name, bool prefix_allowed) const;
 
-  // Writes the help text: caption, the collection's own options, then every
-  // group in its own section. Throws error for a paragraph with two tabs.
+  /// Writes the help text: caption, the collection's own options, then every
+  /// group in its own section. Throws error for a paragraph with two tabs.
   void print(std::ostream& out) const;
 
  private:
@@ -168,7 +188,7 @@ class ARGVANE_API options_description {
   std::unique_ptr<detail::name_index> index;
 };
 
-// Prints the help text of `description`; returns `out`.
+/// Prints the help text of `description`; returns `out`.
 ARGVANE_API std::ostream& operator<<(std::ostream& out, const options_description& description);
 
 }  // namespace zorvat::argvane

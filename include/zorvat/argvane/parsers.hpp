@@ -1,10 +1,11 @@
-// The option sources: the command line (parse_command_line and the chained
-// command_line_parser, defined in src/command_line_parser.cpp; the wide
-// parser in src/wcommand_line_parser.cpp), configuration streams and files
-// (parse_config_file, src/config_file_parser.cpp) and the process
-// environment (parse_environment, src/environment_parser.cpp). Each returns
-// a parse result for store(). The style bits and the hook types the
-// command-line parsers take come with it (command_line_style.hpp).
+/// \file
+/// The option sources: the command line (parse_command_line and the chained
+/// command_line_parser, defined in src/command_line_parser.cpp; the wide
+/// parser in src/wcommand_line_parser.cpp), configuration streams and files
+/// (parse_config_file, src/config_file_parser.cpp) and the process
+/// environment (parse_environment, src/environment_parser.cpp). Each returns
+/// a parse result for store(). The style bits and the hook types the
+/// command-line parsers take come with it (command_line_style.hpp).
 #pragma once
 
 #include <iosfwd>
@@ -23,11 +24,11 @@ struct command_parse_result;
 class options_description;
 class positional_options_description;
 
-// Parses argv[1] .. argv[argc - 1] against `description` with `style`
-// (0: common_style) and an optional single-token hook. Throws the errors of
-// the command-line parser: unknown_option, ambiguous_option,
-// invalid_command_line_syntax, invalid_command_line_style,
-// too_many_positional_options_error.
+/// Parses argv[1] .. argv[argc - 1] against `description` with `style`
+/// (0: common_style) and an optional single-token hook. Throws the errors of
+/// the command-line parser: unknown_option, ambiguous_option,
+/// invalid_command_line_syntax, invalid_command_line_style,
+/// too_many_positional_options_error.
 ARGVANE_API basic_parsed_options<char> parse_command_line(int argc, const char* const argv[],
                                                           const options_description& description,
                                                           int style = 0,
@@ -52,28 +53,34 @@ ARGVANE_API basic_parsed_options<char> parse_command_line(int argc, const char* 
 ARGVANE_API command_parse_result parse_command_line(int argc, const char* const argv[],
                                                     const command_set& commands, int style = 0);
 
-// The command line with every setting: tokens, then chained settings, then
-// run(). The descriptions must outlive the parser and its result.
-//   auto parsed = command_line_parser(argc, argv).options(desc).positional(pos).run();
-// The wide parser (wcommand_line_parser) converts every token to UTF-8 when
-// it is built (throwing std::logic_error "character conversion failed" for
-// a wide value above 0x7FFFFFFF), parses as the narrow one does, and returns
-// the result converted back. The instances for char and wchar_t are built
-// into the library (src/command_line_parser.cpp and
-// src/wcommand_line_parser.cpp); there are no others.
+/// The command line with every setting: tokens, then chained settings, then
+/// run(). The descriptions must outlive the parser and its result.
+///   auto parsed = command_line_parser(argc, argv).options(desc).positional(pos).run();
+/// The wide parser (wcommand_line_parser) converts every token to UTF-8 when
+/// it is built (throwing std::logic_error "character conversion failed" for
+/// a wide value above 0x7FFFFFFF), parses as the narrow one does, and returns
+/// the result converted back. The instances for char and wchar_t are built
+/// into the library (src/command_line_parser.cpp and
+/// src/wcommand_line_parser.cpp); there are no others.
 template <class charT>
 class ARGVANE_API basic_command_line_parser {
  public:
+  /// The tokens argv[1] .. argv[argc - 1].
   basic_command_line_parser(int argc, const charT* const argv[]);
+  /// The tokens `arguments`, all of them (no program name first).
   explicit basic_command_line_parser(const std::vector<std::basic_string<charT>>& arguments);
 
+  /// The declared options the tokens are matched against.
   basic_command_line_parser& options(const options_description& description);
+  /// Which option each positional token belongs to.
   basic_command_line_parser& positional(const positional_options_description& positional);
-  // Throws invalid_command_line_style at once for an inconsistent style.
+  /// Throws invalid_command_line_style at once for an inconsistent style.
   basic_command_line_parser& style(int style);
-  // Keep unknown options as records marked is_unregistered.
+  /// Keep unknown options as records marked is_unregistered.
   basic_command_line_parser& allow_unregistered();
+  /// A single-token hook, tried before the built-in parsers.
   basic_command_line_parser& extra_parser(single_token_hook hook);
+  /// A style parser, tried first: before the hook and the built-in parsers.
   basic_command_line_parser& extra_style_parser(token_list_parser parser);
   /// For a program that dispatches itself: run() stops at the first token
   /// that would be positional and leaves it and every token after it
@@ -83,8 +90,8 @@ class ARGVANE_API basic_command_line_parser {
   ///   prog -v -- -m x          records: -v   unparsed_tokens: -m x
   basic_command_line_parser& stop_at_first_positional();
 
-  // Parses the tokens with the settings made; a second call finds no tokens
-  // left and returns an empty result. Throws the errors of parse_command_line.
+  /// Parses the tokens with the settings made; a second call finds no tokens
+  /// left and returns an empty result. Throws the errors of parse_command_line.
   basic_parsed_options<charT> run();
 
  private:
@@ -102,20 +109,22 @@ class ARGVANE_API basic_command_line_parser {
 extern template class basic_command_line_parser<char>;
 extern template class basic_command_line_parser<wchar_t>;
 
+/// The parser of a narrow command line.
 using command_line_parser = basic_command_line_parser<char>;
+/// The parser of a wide command line.
 using wcommand_line_parser = basic_command_line_parser<wchar_t>;
 
-// Reads "name = value" lines, "[section]" headers and "#" comments from
-// `stream` (wide streams are read as UTF-8); a byte-order mark at the start
-// is skipped. Every declared option needs a long name ("long name required
-// for config file"); names must be declared or covered by a wildcard option
-// such as "plugin.*". Reading stops at the end of the input or on a stream
-// that has failed. Throws error, invalid_syntax ("unrecognized line", "no
-// value given") and unknown_option, and error "cannot read config stream"
-// when the stream goes bad (a read failed). The stream's exception mask
-// changes nothing of this: the end of the input is never thrown as
-// std::ios_base::failure, a failed read is reported as that error, and the
-// mask is left as it was. Instances exist for char and wchar_t.
+/// Reads "name = value" lines, "[section]" headers and "#" comments from
+/// `stream` (wide streams are read as UTF-8); a byte-order mark at the start
+/// is skipped. Every declared option needs a long name ("long name required
+/// for config file"); names must be declared or covered by a wildcard option
+/// such as "plugin.*". Reading stops at the end of the input or on a stream
+/// that has failed. Throws error, invalid_syntax ("unrecognized line", "no
+/// value given") and unknown_option, and error "cannot read config stream"
+/// when the stream goes bad (a read failed). The stream's exception mask
+/// changes nothing of this: the end of the input is never thrown as
+/// std::ios_base::failure, a failed read is reported as that error, and the
+/// mask is left as it was. Instances exist for char and wchar_t.
 template <class charT>
 ARGVANE_API basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                                           const options_description& description);
@@ -127,26 +136,28 @@ ARGVANE_API basic_parsed_options<charT> parse_config_file(std::basic_istream<cha
                                                           const options_description& description,
                                                           const std::string& source_name);
 
-// Opens `file_name` and parses it as the stream form does, the records'
-// origins naming the file as given. Throws error
-// "parse_config_file: null file name" for a null pointer, "cannot open
-// config file '<name>'" when it is a directory or cannot be opened for
-// reading, and "cannot read config file '<name>'" when a read fails.
+/// Opens `file_name` and parses it as the stream form does, the records'
+/// origins naming the file as given. Throws error
+/// "parse_config_file: null file name" for a null pointer, "cannot open
+/// config file '<name>'" when it is a directory or cannot be opened for
+/// reading, and "cannot read config file '<name>'" when a read fails.
 ARGVANE_API basic_parsed_options<char> parse_config_file(const char* file_name,
                                                          const options_description& description);
 
-// One record per environment variable for which `name_mapper` returns a
-// non-empty option name, in the order of the environment; the value is the
-// record's one token. Names are not checked here; store() checks them.
+/// One record per environment variable for which `name_mapper` returns a
+/// non-empty option name, in the order of the environment; the value is the
+/// record's one token. Names are not checked here; store() checks them.
 ARGVANE_API basic_parsed_options<char> parse_environment(
     const options_description& description, const function1<std::string, std::string>& name_mapper);
 
-// Variables whose names begin with `prefix` (case-sensitive), named by the
-// rest of the name in lower case: with "MYAPP_", MYAPP_LOG_LEVEL gives
-// log_level. A null `prefix` throws error "parse_environment: null prefix".
+///@{
+/// Variables whose names begin with `prefix` (case-sensitive), named by the
+/// rest of the name in lower case: with "MYAPP_", MYAPP_LOG_LEVEL gives
+/// log_level. A null `prefix` throws error "parse_environment: null prefix".
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
                                                          const std::string& prefix);
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
                                                          const char* prefix);
+///@}
 
 }  // namespace zorvat::argvane

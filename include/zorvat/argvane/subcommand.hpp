@@ -1,9 +1,10 @@
-// Subcommands, as in git-style tools ("vcs -C dir commit -m text"): a
-// `command_set` holds the program's global options and its commands, each a
-// `subcommand` with options, positionals and nested commands of its own;
-// parse_command_line reads a command line against it, and the set prints
-// its help. Defined in src/subcommand.cpp, src/subcommand_parser.cpp and
-// src/subcommand_help.cpp.
+/// \file
+/// Subcommands, as in git-style tools ("vcs -C dir commit -m text"): a
+/// `command_set` holds the program's global options and its commands, each a
+/// `subcommand` with options, positionals and nested commands of its own;
+/// parse_command_line reads a command line against it, and the set prints
+/// its help. Defined in src/subcommand.cpp, src/subcommand_parser.cpp and
+/// src/subcommand_help.cpp.
 #pragma once
 
 #include <iosfwd>
@@ -44,14 +45,18 @@ class ARGVANE_API subcommand {
   /// The one-line summary its help and its parent's "Commands:" show.
   const std::string& summary() const { return summary_text; }
 
+  ///@{
   /// The command's own options, with the caption "Options" until the program
   /// assigns another collection.
   options_description& options() { return own_options; }
   const options_description& options() const { return own_options; }
+  ///@}
+  ///@{
   /// Names the command's positional tokens. A command with nested commands
   /// takes none: its first positional token names the nested command.
   positional_options_description& positional() { return positional_names; }
   const positional_options_description& positional() const { return positional_names; }
+  ///@}
 
   /// Adds a nested command, after those added before. Throws error
   /// "command 'NAME' declared twice" when this command already has one of
@@ -87,10 +92,12 @@ class ARGVANE_API command_set {
   /// The program's name, as given.
   const std::string& program() const { return program_name; }
 
+  ///@{
   /// The options given before the command name, with the caption "Options"
   /// until the program assigns another collection.
   options_description& options() { return global_options; }
   const options_description& options() const { return global_options; }
+  ///@}
 
   /// Adds a command, after those added before. Throws error
   /// "command 'NAME' declared twice" for a name the set has already.

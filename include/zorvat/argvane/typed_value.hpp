@@ -1,8 +1,9 @@
-// Typed values: `typed_value<T, charT>`, the semantic of an option whose
-// value is a T read from tokens by validate(), with its chained setters, and
-// the factories value<T>(), wvalue<T>() and bool_switch(). The template is
-// here; the instances the library builds, bool_switch and the parameter text
-// are defined in src/typed_values.cpp.
+/// \file
+/// Typed values: `typed_value<T, charT>`, the semantic of an option whose
+/// value is a T read from tokens by validate(), with its chained setters, and
+/// the factories value<T>(), wvalue<T>() and bool_switch(). The template is
+/// here; the instances the library builds, bool_switch and the parameter text
+/// are defined in src/typed_values.cpp.
 #pragma once
 
 #include <any>
@@ -19,6 +20,7 @@
 
 namespace zorvat::argvane {
 
+/// \cond internal
 namespace detail {
 
 // A typed value's name(): arg, or "arg (=<default_text>)" when it has a
@@ -72,28 +74,29 @@ std::string default_text_of(const std::vector<T>& values) {
 }
 
 }  // namespace detail
+/// \endcond
 
-// The semantic of an option whose value is a T, read from tokens of type
-// charT by validate(). Build one with value<T>() or wvalue<T>() (or
-// bool_switch()), configure it with the chained setters, and hand it to an
-// option description, which owns it from then on.
+/// The semantic of an option whose value is a T, read from tokens of type
+/// charT by validate(). Build one with value<T>() or wvalue<T>() (or
+/// bool_switch()), configure it with the chained setters, and hand it to an
+/// option description, which owns it from then on.
 template <class T, class charT = char>
 class typed_value : public value_semantic_codecvt_helper<charT> {
  public:
-  // `target` (null allowed) is the variable notify() writes.
+  /// `target` (null allowed) is the variable notify() writes.
   explicit typed_value(T* target) : target_variable(target) {}
 
-  // The value store() applies when the option is absent; shown in help as
-  // "arg (=<value>)". Throws bad_lexical_cast when the value cannot be
-  // written; the default is set even then, only its text stays unchanged.
+  /// The value store() applies when the option is absent; shown in help as
+  /// "arg (=<value>)". Throws bad_lexical_cast when the value cannot be
+  /// written; the default is set even then, only its text stays unchanged.
   typed_value* set_default(const T& value);
-  // Values of several occurrences and store() calls are merged.
+  /// Values of several occurrences and store() calls are merged.
   typed_value* set_composing();
-  // One occurrence may take up to 32000 tokens.
+  /// One occurrence may take up to 32000 tokens.
   typed_value* set_many_tokens();
-  // One occurrence takes no token.
+  /// One occurrence takes no token.
   typed_value* set_no_tokens();
-  // `callback` receives the final value in notify(), after the variable.
+  /// `callback` receives the final value in notify(), after the variable.
   typed_value* set_notify_callback(function1<void, const T&> callback);
 
   std::string name() const override;
@@ -101,11 +104,12 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   unsigned max_tokens() const override;
   bool is_composing() const override;
   bool apply_default(any& value_store) const override;
-  // Writes the variable, then calls the callback, with the T held by
-  // value_store; a value_store that is empty or holds another type is ignored.
+  /// Writes the variable, then calls the callback, with the T held by
+  /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
 
  protected:
+  /// Converts the tokens with validate() for T.
   void xparse(any& value_store,
               const std::vector<std::basic_string<charT>>& new_tokens) const override;
 
@@ -203,24 +207,26 @@ extern template class ARGVANE_API typed_value<double, char>;
 extern template class ARGVANE_API typed_value<std::string, char>;
 extern template class ARGVANE_API typed_value<std::vector<std::string>, char>;
 
-// A new semantic for a T read from narrow tokens; `target` (null allowed)
-// receives the final value in notify().
+/// A new semantic for a T read from narrow tokens; `target` (null allowed)
+/// receives the final value in notify().
 template <class T>
 typed_value<T, char>* value(T* target = nullptr) {
   return new typed_value<T, char>(target);
 }
 
-// A new semantic for a T read from wide tokens (converted from UTF-8 or the
-// local 8-bit encoding before validate() sees them).
+/// A new semantic for a T read from wide tokens (converted from UTF-8 or the
+/// local 8-bit encoding before validate() sees them).
 template <class T>
 typed_value<T, wchar_t>* wvalue(T* target = nullptr) {
   return new typed_value<T, wchar_t>(target);
 }
 
-// A switch: takes no token, is true when given and false by default, and
-// writes `target` (null allowed) in notify(). A configuration line may still
-// give it one boolean word ("off").
+///@{
+/// A switch: takes no token, is true when given and false by default, and
+/// writes `target` (null allowed) in notify(). A configuration line may still
+/// give it one boolean word ("off").
 ARGVANE_API typed_value<bool, char>* bool_switch(bool* target);
 ARGVANE_API typed_value<bool, char>* bool_switch();
+///@}
 
 }  // namespace zorvat::argvane

@@ -1,10 +1,11 @@
-// Validators: validate(holder, tokens, T*, int) turns the tokens of one
-// occurrence of an option into a T. The int in the last position makes the
-// library's own overloads (and those a program writes for its types) win
-// over the general template further below, which takes a long there.
-// Defined in src/validators.cpp (narrow), src/wide_validators.cpp (wide)
-// and, for the general validator's readers, src/value_readers.cpp; the
-// templates here.
+/// \file
+/// Validators: validate(holder, tokens, T*, int) turns the tokens of one
+/// occurrence of an option into a T. The int in the last position makes the
+/// library's own overloads (and those a program writes for its types) win
+/// over the general template further below, which takes a long there.
+/// Defined in src/validators.cpp (narrow), src/wide_validators.cpp (wide)
+/// and, for the general validator's readers, src/value_readers.cpp; the
+/// templates here.
 #pragma once
 
 #include <istream>
@@ -21,17 +22,20 @@
 
 namespace zorvat::argvane {
 
+/// The helpers that validate() overloads use, the library's own and a
+/// program's.
 namespace validators {
 
-// Throws multiple_occurrences when value_store already holds a value.
+/// Throws multiple_occurrences when value_store already holds a value.
 ARGVANE_API void check_first_occurrence(const any& value_store);
 
-// The one token of an occurrence. Throws validation_error "multiple values
-// not allowed" for more than one token; for none, returns an empty string
-// when allow_empty is set, else throws "at least one value required". The
-// narrow and wide instances are built into the library, each with its own
-// lasting empty string; call them with or without the template argument:
-// get_single_string(tokens) or get_single_string<wchar_t>(wide_tokens, true).
+///@{
+/// The one token of an occurrence. Throws validation_error "multiple values
+/// not allowed" for more than one token; for none, returns an empty string
+/// when allow_empty is set, else throws "at least one value required". The
+/// narrow and wide instances are built into the library, each with its own
+/// lasting empty string; call them with or without the template argument:
+/// get_single_string(tokens) or get_single_string<wchar_t>(wide_tokens, true).
 template <class charT>
 const std::basic_string<charT>& get_single_string(
     const std::vector<std::basic_string<charT>>& new_tokens, bool allow_empty = false);
@@ -40,24 +44,30 @@ extern template ARGVANE_API const std::string& get_single_string<char>(
     const std::vector<std::string>& new_tokens, bool allow_empty);
 extern template ARGVANE_API const std::wstring& get_single_string<wchar_t>(
     const std::vector<std::wstring>& new_tokens, bool allow_empty);
+///@}
 
 }  // namespace validators
 
-// A boolean from zero or one token, compared after folding to lower case:
-// none, "", "on", "yes", "1", "true" give true; "off", "no", "0", "false"
-// give false. Any other word throws validation_error: narrow
-// "'<word>' doesn't look like a bool value.", wide "invalid bool value".
+///@{
+/// A boolean from zero or one token, compared after folding to lower case:
+/// none, "", "on", "yes", "1", "true" give true; "off", "no", "0", "false"
+/// give false. Any other word throws validation_error: narrow
+/// "'<word>' doesn't look like a bool value.", wide "invalid bool value".
 ARGVANE_API void validate(any& value_store, const std::vector<std::string>& new_tokens, bool*, int);
 ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new_tokens, bool*,
                           int);
+///@}
 
-// A string from exactly one token, spaces kept; one matching pair of
-// enclosing apostrophes or double quotes is removed ("'a b'" -> "a b").
+///@{
+/// A string from exactly one token, spaces kept; one matching pair of
+/// enclosing apostrophes or double quotes is removed ("'a b'" -> "a b").
 ARGVANE_API void validate(any& value_store, const std::vector<std::string>& new_tokens,
                           std::string*, int);
 ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new_tokens,
                           std::wstring*, int);
+///@}
 
+/// \cond internal
 namespace detail {
 
 // What the string validators store for a token: the token without one
@@ -131,16 +141,17 @@ bool read_token(const std::wstring& token, T& result) {
 }
 
 }  // namespace detail
+/// \endcond
 
-// The general validator, for every type a narrow stream can read (numbers,
-// `char`, and program types with an operator>> for std::istream). Takes
-// exactly one token, which must be one whole value of T: "12x", "1.5" for an
-// int, "", "70000" for a short and "-1" for an unsigned all throw
-// invalid_option_value with the token, as do " 5" and "5 ". Numbers are
-// decimal and independent of the locale; other types are read with their
-// operator>> from a stream that skips no whitespace, so " fast" and "fast "
-// are refused alike. Wide tokens must be ASCII. A second occurrence throws
-// multiple_occurrences.
+/// The general validator, for every type a narrow stream can read (numbers,
+/// `char`, and program types with an operator>> for std::istream). Takes
+/// exactly one token, which must be one whole value of T: "12x", "1.5" for an
+/// int, "", "70000" for a short and "-1" for an unsigned all throw
+/// invalid_option_value with the token, as do " 5" and "5 ". Numbers are
+/// decimal and independent of the locale; other types are read with their
+/// operator>> from a stream that skips no whitespace, so " fast" and "fast "
+/// are refused alike. Wide tokens must be ASCII. A second occurrence throws
+/// multiple_occurrences.
 template <class T, class charT, std::enable_if_t<detail::is_readable<T>::value, int> = 0>
 void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens, T*, long) {
   validators::check_first_occurrence(value_store);
@@ -150,10 +161,10 @@ void validate(any& value_store, const std::vector<std::basic_string<charT>>& new
   value_store = result;
 }
 
-// A list value: every token adds one element, each converted like a single
-// value of T. Repeated occurrences and later store() calls extend the list
-// already held, so a composing list gathers every occurrence of every
-// source. When a token is rejected the held list stays as it was.
+/// A list value: every token adds one element, each converted like a single
+/// value of T. Repeated occurrences and later store() calls extend the list
+/// already held, so a composing list gathers every occurrence of every
+/// source. When a token is rejected the held list stays as it was.
 template <class T, class charT>
 void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens,
               std::vector<T>*, int) {
