@@ -74,7 +74,7 @@ std::string detail::message_text(const std::wstring& token) {
 void detail::count_occurrence(any& value_store, const std::vector<std::string>& new_tokens) {
   any word;
   validate(word, new_tokens, static_cast<bool*>(nullptr), 0);
-  unsigned* count = std::any_cast<unsigned>(&value_store);
+  auto* count = std::any_cast<unsigned>(&value_store);
   if (value_store.has_value() && count == nullptr) throw multiple_occurrences();
   const unsigned added = std::any_cast<bool>(word) ? 1 : 0;
   if (count == nullptr) {

@@ -323,7 +323,7 @@ typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> 
                 "choices() writes the values with operator<<");
   std::vector<std::string> texts;
   texts.reserve(allowed.size());
-  for (const element_type& value : allowed) texts.push_back(detail::value_text(value));
+  for (const auto& value : allowed) texts.push_back(detail::value_text(value));
   allowed_values = std::move(allowed);
   declared.choice_texts = std::move(texts);
   return this;
@@ -480,15 +480,15 @@ void typed_value<T, charT>::validate_and_check(
 
 template <class T, class charT>
 void typed_value<T, charT>::check_value(const element_type& value, const std::string& token) const {
+  if constexpr (detail::is_number_v<element_type>) {
+    if (bounds && !(bounds->first <= value && value <= bounds->second)) {
+      detail::reject_out_of_range(token, bound_texts.first, bound_texts.second);
+    }
+  }
   if constexpr (detail::is_equality_comparable<element_type>::value) {
     if (!allowed_values.empty() &&
         std::find(allowed_values.begin(), allowed_values.end(), value) == allowed_values.end()) {
       detail::reject_choice(token, declared.choice_texts);
-    }
-  }
-  if constexpr (detail::is_number_v<element_type>) {
-    if (bounds && !(bounds->first <= value && value <= bounds->second)) {
-      detail::reject_out_of_range(token, bound_texts.first, bound_texts.second);
     }
   }
 }
