@@ -16,6 +16,7 @@
 #include "zorvat/argvane/positional_options.hpp"
 #include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/types.hpp"
+#include "zorvat/argvane/usage.hpp"
 #include "zorvat/argvane/validators.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"

@@ -32,46 +32,48 @@ namespace detail {
 // A typed value's name(): arg, or "arg (=<default_text>)" when it has a
 // default whose text is not empty.
 ARGVANE_API std::string parameter_name(bool has_default, const std::string& default_text);
-// The same for a typed value that declares a value name, choices or an
-// implicit value: the value name, else the choices ("{a|b|c}"), else arg;
-// within "[=...]" for an implicit value; then " (=<default_text>)" as above,
-// then " (alone: <implicit text>)" when that text is not empty.
-//   "NUM"   "{never|always|auto} (=never)"   "[=WHEN] (=never) (alone: always)"
+/// The same for a typed value that declares a value name, choices or an
+/// implicit value: the value name, else the choices ("{a|b|c}"), else arg;
+/// within "[=...]" for an implicit value; then " (=<default_text>)" as above,
+/// then " (alone: <implicit text>)" when that text is not empty.
+///   "NUM"   "{never|always|auto} (=never)"   "[=WHEN] (=never) (alone: always)"
 ARGVANE_API std::string parameter_name(const value_declaration& declared, bool has_default,
                                        const std::string& default_text);
 
-// Throws validation_error "invalid option value '<token>' (expected one of:
-// <choices joined by ', '>)".
+/// Throws validation_error "invalid option value '<token>' (expected one of:
+/// <choices joined by ', '>)".
 [[noreturn]] ARGVANE_API void reject_choice(const std::string& token,
                                             const std::vector<std::string>& choice_texts);
-// Throws validation_error "value <token> out of range [<low>, <high>]".
+/// Throws validation_error "value <token> out of range [<low>, <high>]".
 [[noreturn]] ARGVANE_API void reject_out_of_range(const std::string& token, const std::string& low,
                                                   const std::string& high);
-// Throws error "typed_value::range: low above high".
+/// Throws error "typed_value::range: low above high".
 [[noreturn]] ARGVANE_API void reject_bounds();
 
-// A token as a message shows it: narrow as it is; wide in the local 8-bit
-// encoding, or "<unrepresentable unicode string>".
+/// A token as a message shows it: narrow as it is; wide in the local 8-bit
+/// encoding, or "<unrepresentable unicode string>".
 inline const std::string& message_text(const std::string& token) { return token; }
 ARGVANE_API std::string message_text(const std::wstring& token);
 
-// One occurrence of a count_switch(): no token, or one boolean word (as the
-// bool validator reads it), adds 1 for true and 0 for false to the count
-// held (none yet: 0); the count stops at the largest unsigned.
+/// One occurrence of a count_switch(): no token, or one boolean word (as the
+/// bool validator reads it), adds 1 for true and 0 for false to the count
+/// held (none yet: 0); the count stops at the largest unsigned.
 ARGVANE_API void count_occurrence(any& value_store, const std::vector<std::string>& new_tokens);
 
-// The element type of a list value type, and the type itself otherwise.
+/// The element type of a list value type, and the type itself otherwise.
 template <class T>
 struct list_traits {
-  using element = T;
-  static constexpr bool is_list = false;
+  using element = T;                      ///< the type itself
+  static constexpr bool is_list = false;  ///< not a list
 };
+/// A list's element type.
 template <class E, class Allocator>
 struct list_traits<std::vector<E, Allocator>> {
-  using element = E;
-  static constexpr bool is_list = true;
+  using element = E;                     ///< the element type
+  static constexpr bool is_list = true;  ///< a list
 };
 
+/// Whether two T compare with operator==.
 template <class T, class = void>
 struct is_equality_comparable : std::false_type {};
 template <class T>
@@ -130,12 +132,12 @@ std::string default_text_of(const std::vector<T>& values) {
 template <class T, class charT>
 class typed_value;
 
-// A counter: takes no token, may be given any number of times, within one
-// source (-vvv, -v -v) and in several sources, and counts how often it was
-// given (default 0); writes `target` (null allowed) in notify(). A
-// configuration line or variable gives one boolean word: a true word counts
-// 1, a false word 0, any other word is rejected as the bool validator
-// rejects it.
+/// A counter: takes no token, may be given any number of times, within one
+/// source (-vvv, -v -v) and in several sources, and counts how often it was
+/// given (default 0); writes `target` (null allowed) in notify(). A
+/// configuration line or variable gives one boolean word: a true word counts
+/// 1, a false word 0, any other word is rejected as the bool validator
+/// rejects it.
 ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr);
 
 // The semantic of an option whose value is a T, read from tokens of type
@@ -152,7 +154,7 @@ ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr
 template <class T, class charT = char>
 class typed_value : public value_semantic_codecvt_helper<charT> {
  public:
-  // A list value type's element type, which choices and range are about.
+  /// A list value type's element type, which choices and range are about.
   using element_type = typename detail::list_traits<T>::element;
 
   // `target` (null allowed) is the variable notify() writes.
@@ -174,38 +176,39 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   // `callback` receives the final value in notify(), after the variable.
   typed_value* set_notify_callback(function1<void, const T&> callback);
 
-  // The option must be given by a source other than a default: notify()
-  // throws required_option "missing required option '--NAME'" otherwise.
+  /// The option must be given by a source other than a default: notify()
+  /// throws required_option "missing required option '--NAME'" otherwise.
   typed_value* required();
-  // The parameter name help and usage show in place of `arg`
-  // ("-m [ --max-count ] NUM").
+  /// The parameter name help and usage show in place of `arg`
+  /// ("-m [ --max-count ] NUM").
   typed_value* value_name(const std::string& text);
-  // The option may be given without a value and then takes `value`. Only a
-  // value attached to the option's own token is read (--color=always,
-  // -calways); a following token is never taken (--color file.txt leaves
-  // file.txt to the positional arguments). Help shows "[=NAME]" and
-  // " (alone: TEXT)", TEXT being `value` as operator<< writes it (as
-  // set_default does, which may throw bad_lexical_cast) or `text`.
+  /// The option may be given without a value and then takes `value`. Only a
+  /// value attached to the option's own token is read (--color=always,
+  /// -calways); a following token is never taken (--color file.txt leaves
+  /// file.txt to the positional arguments). Help shows "[=NAME]" and
+  /// " (alone: TEXT)", TEXT being `value` as operator<< writes it (as
+  /// set_default does, which may throw bad_lexical_cast) or `text`.
   typed_value* implicit_value(const T& value);
+  /// As implicit_value(value), with `text` shown in help for the value.
   typed_value* implicit_value(const T& value, const std::string& text);
-  // Only these values are accepted (for a list, as its elements); any other
-  // throws validation_error "invalid option value 'sometimes' (expected one
-  // of: never, always, auto)", the values as operator<< writes them. Help
-  // shows "{never|always|auto}" when no value name is set. An empty list
-  // accepts every value again.
+  /// Only these values are accepted (for a list, as its elements); any other
+  /// throws validation_error "invalid option value 'sometimes' (expected one
+  /// of: never, always, auto)", the values as operator<< writes them. Help
+  /// shows "{never|always|auto}" when no value name is set. An empty list
+  /// accepts every value again.
   typed_value* choices(std::vector<element_type> allowed);
-  // For numbers (and lists of numbers): a value outside [low, high] throws
-  // validation_error "value 120 out of range [1, 100]". Throws error
-  // "typed_value::range: low above high" when high < low.
+  /// For numbers (and lists of numbers): a value outside [low, high] throws
+  /// validation_error "value 120 out of range [1, 100]". Throws error
+  /// "typed_value::range: low above high" when high < low.
   template <class Element = element_type, std::enable_if_t<detail::is_number_v<Element>, int> = 0>
   typed_value* range(const element_type& low, const element_type& high);
-  // When this option is given, the option `other` (its long name, or "-x"
-  // for one with only a short name) must be given too: notify() throws
-  // missing_dependency "option '--key' needs option '--cert'" otherwise.
+  /// When this option is given, the option `other` (its long name, or "-x"
+  /// for one with only a short name) must be given too: notify() throws
+  /// missing_dependency "option '--key' needs option '--cert'" otherwise.
   typed_value* needs(const std::string& other);
-  // This option and the option `other` must not both be given: notify()
-  // throws option_conflict "options '--quiet' and '--verbose' cannot be used
-  // together", the two in declaration order.
+  /// This option and the option `other` must not both be given: notify()
+  /// throws option_conflict "options '--quiet' and '--verbose' cannot be used
+  /// together", the two in declaration order.
   typed_value* excludes(const std::string& other);
   /// The environment variable that gives this option its value (its name as
   /// the environment spells it, "APP_LEVEL"); only recorded here, for
@@ -232,10 +235,10 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
  private:
   friend typed_value<unsigned, char>* count_switch(unsigned* target);
 
-  // The implicit value for an occurrence without a token.
+  /// The implicit value for an occurrence without a token.
   void take_implicit_value(any& value_store) const;
-  // validate(), then the choices and the range for every value it read; a
-  // rejected value is taken back (a list keeps the elements it held).
+  /// validate(), then the choices and the range for every value it read; a
+  /// rejected value is taken back (a list keeps the elements it held).
   void validate_and_check(any& value_store,
                           const std::vector<std::basic_string<charT>>& new_tokens) const;
   void check_value(const element_type& value, const std::string& token) const;

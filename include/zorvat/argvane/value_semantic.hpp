@@ -20,7 +20,7 @@
 namespace zorvat::argvane {
 
 namespace detail {
-// What a semantic declares beyond this interface (detail/value_declaration.hpp).
+/// What a semantic declares beyond this interface (detail/value_declaration.hpp).
 struct value_declaration;
 }  // namespace detail
 
@@ -45,10 +45,10 @@ class ARGVANE_API value_semantic {
   // Receives the final value once every source is stored.
   virtual void notify(const any& value_store) const = 0;
   virtual ~value_semantic();
-  // What the semantic declares beyond this interface (its parameter name,
-  // whether it is required, its implicit value, choices, the options it
-  // needs or excludes); null, the default, for a semantic that declares
-  // nothing. Typed values return theirs. Lives as long as the semantic.
+  /// What the semantic declares beyond this interface (its parameter name,
+  /// whether it is required, its implicit value, choices, the options it
+  /// needs or excludes); null, the default, for a semantic that declares
+  /// nothing. Typed values return theirs. Lives as long as the semantic.
   virtual const detail::value_declaration* declaration() const;
 };
 

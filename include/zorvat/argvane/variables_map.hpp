@@ -148,7 +148,7 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   // are skipped from then on. Each names an entry, unless the entry was
   // removed through std::map itself.
   std::vector<std::string> final_names;
-  // The checks of the options stored so far that notify() runs, each once.
+  /// The checks of the options stored so far that notify() runs, each once.
   std::vector<detail::notify_check> notify_checks;
 };
 
