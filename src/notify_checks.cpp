@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "declaration_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/origin.hpp"
@@ -29,8 +30,8 @@ void add_check(std::vector<notify_check>& checks, notify_check check) {
 }
 
 const value_declaration* declaration_of(const option_description& option) {
-  const shared_ptr<const value_semantic> semantic = option.semantic();
-  return semantic ? semantic->declaration() : nullptr;
+  const value_semantic* semantic = declaration_access::semantic(option);
+  return semantic != nullptr ? semantic->declaration() : nullptr;
 }
 
 // The positions of the options in declaration order, made only when an
