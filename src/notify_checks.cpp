@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "declaration_access.hpp"
@@ -24,9 +25,33 @@ bool same_check(const notify_check& first, const notify_check& second) {
   return first.kind == second.kind && first.first == second.first && first.second == second.second;
 }
 
-void add_check(std::vector<notify_check>& checks, notify_check check) {
-  const auto same = [&](const notify_check& held) { return same_check(held, check); };
-  if (std::none_of(checks.begin(), checks.end(), same)) checks.push_back(std::move(check));
+bool check_before(const notify_check& first, const notify_check& second) {
+  if (first.kind != second.kind) return first.kind < second.kind;
+  if (first.first != second.first) return first.first < second.first;
+  return first.second < second.second;
+}
+
+// Drops every check that an earlier one repeats, keeping the order of the
+// rest: a description stored several times adds its checks once, and this
+// costs n log n, not n squared, for n checks.
+void drop_repeated_checks(std::vector<notify_check>& checks) {
+  std::vector<std::size_t> order(checks.size());
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t first, std::size_t second) {
+    return check_before(checks[first], checks[second]);
+  });
+  std::vector<bool> repeated(checks.size(), false);
+  for (std::size_t place = 1; place < order.size(); ++place) {
+    if (same_check(checks[order[place - 1]], checks[order[place]])) repeated[order[place]] = true;
+  }
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < checks.size(); ++index) {
+    if (!repeated[index]) {
+      if (kept != index) checks[kept] = std::move(checks[index]);
+      ++kept;
+    }
+  }
+  checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(kept), checks.end());
 }
 
 const value_declaration* declaration_of(const option_description& option) {
@@ -67,18 +92,19 @@ void record_option(const options_description& options, const option_description&
                    std::vector<notify_check>& checks) {
   const std::string key = option.key(std::string());
   if (key.empty()) return;
-  if (declared.required)
-    add_check(checks, {check_kind::required, key, std::string(), std::string()});
+  if (declared.required) {
+    checks.push_back({check_kind::required, key, std::string(), std::string()});
+  }
   for (const std::string& needed : declared.needed_options) {
     const option_description* other = nullptr;
-    add_check(checks, {check_kind::needs, key, key_of(options, needed, &other), key});
+    checks.push_back({check_kind::needs, key, key_of(options, needed, &other), key});
   }
   for (const std::string& excluded : declared.excluded_options) {
     const option_description* other = nullptr;
     const std::string other_key = key_of(options, excluded, &other);
     const bool other_first = other != nullptr && positions.of(other) < positions.of(&option);
-    add_check(checks, {check_kind::excludes, other_first ? other_key : key,
-                       other_first ? key : other_key, key});
+    checks.push_back(
+        {check_kind::excludes, other_first ? other_key : key, other_first ? key : other_key, key});
   }
 }
 
@@ -108,6 +134,7 @@ void record_notify_checks(const options_description& options, std::vector<notify
       record_option(options, *option, *declared, positions, checks);
     }
   }
+  drop_repeated_checks(checks);
 }
 
 void run_notify_checks(const variables_map& map, const std::vector<notify_check>& checks) {

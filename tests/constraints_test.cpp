@@ -255,6 +255,28 @@ TEST(choices_and_range, a_rejected_list_element_leaves_the_elements_held) {
   EXPECT_EQ(map["tag"].as<std::vector<std::string>>(), std::vector<std::string>{"a"});
 }
 
+TEST(choices_and_range, wide_values_are_checked_and_shown_by_their_token) {
+  po::options_description options;
+  options.add_options()("level", po::wvalue<int>()->range(1, 5), "level")  //
+      ("names", po::wvalue<std::vector<int>>()->choices({1, 2}), "names");
+  const auto stored_wide = [&](const std::vector<std::wstring>& arguments) {
+    po::variables_map map;
+    po::store(po::wcommand_line_parser(arguments).options(options).run(), map);
+    return map;
+  };
+  EXPECT_EQ(stored_wide({L"--level", L"5"})["level"].as<int>(), 5);
+  expect_error<po::validation_error>(
+      [&] {
+        stored_wide({L"--level", L"06"});
+      },
+      "in option 'level': value 06 out of range [1, 5]");
+  expect_error<po::validation_error>(
+      [&] {
+        stored_wide({L"--names", L"1", L"--names", L"3"});
+      },
+      "in option 'names': invalid option value '3' (expected one of: 1, 2)");
+}
+
 TEST(choices_and_range, a_range_with_its_bounds_reversed_is_refused) {
   const std::unique_ptr<po::typed_value<int>> semantic(po::value<int>());
   expect_error<po::error>([&] { semantic->range(5, 1); }, "typed_value::range: low above high");
