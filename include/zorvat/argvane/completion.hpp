@@ -10,14 +10,12 @@
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/value_kind.hpp"
 
 namespace zorvat::argvane {
 
 /// The shell a completion script is written for.
 enum class shell { bash, zsh, fish };
-
-/// What the value of an option or a positional argument is completed with.
-enum class value_kind { none, file, directory, command, hostname, user };
 
 /// Writes a self-contained completion script for `program` to `out`; the
 /// shell loads it with `source`. The script completes, at a word that begins
