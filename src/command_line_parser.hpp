@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "command_line_rules.hpp"
+#include "response_file_expansion.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsers.hpp"
 
 namespace zorvat::argvane {
@@ -84,11 +86,27 @@ basic_command_line_parser<charT>& basic_command_line_parser<charT>::extra_style_
   return *this;
 }
 
+template <class charT>
+basic_command_line_parser<charT>& basic_command_line_parser<charT>::response_files(char marker) {
+  response_files_expanded = true;
+  response_file_marker = marker;
+  return *this;
+}
+
 // The tokens move into the engine and from there into the records, so they
 // are never copied again; like the engine's own run(), a second call finds no
 // tokens left and returns an empty result.
 template <class charT>
 basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
+  // One origin per token the engine is given, tokens[i] having origins[i]:
+  // argument i + 1, or a line of a response file.
+  std::vector<value_origin> origins;
+  if (response_files_expanded) {
+    detail::expanded_arguments expanded =
+        detail::expand_response_files_with_origins(std::move(tokens), response_file_marker);
+    tokens = std::move(expanded.tokens);
+    origins = std::move(expanded.origins);
+  }
   detail::cmdline engine(std::move(tokens));
   tokens.clear();
   engine.style(style_flags);

@@ -54,6 +54,10 @@ class ARGVANE_API basic_command_line_parser {
   basic_command_line_parser& allow_unregistered();
   basic_command_line_parser& extra_parser(single_token_hook hook);
   basic_command_line_parser& extra_style_parser(token_list_parser parser);
+  /// Replaces every argument "@path" (`marker` and a path) by the arguments
+  /// of that file when run() is called, as expand_response_files does
+  /// (response_files.hpp); run() then throws its errors too.
+  basic_command_line_parser& response_files(char marker = '@');
 
   // Parses the tokens with the settings made; a second call finds no tokens
   // left and returns an empty result. Throws the errors of parse_command_line.
@@ -68,6 +72,8 @@ class ARGVANE_API basic_command_line_parser {
   bool unregistered_allowed = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
+  bool response_files_expanded = false;
+  char response_file_marker = '@';
 };
 
 extern template class basic_command_line_parser<char>;
