@@ -63,9 +63,9 @@ TEST_F(response_files_test, grammar_of_a_file) {
       {"\"a b\" 'c d'", {"a b", "c d"}},
       {"x\"y z\"w'1 2'", {"xy zw1 2"}},
       {"\"\" ''", {"", ""}},
-      {"'a\\b \"c\" #d'", {"a\\b \"c\" #d"}},
-      {"\"a\\\"b\\\\c\\d\" 'it'\\''s'", {"a\"b\\cd", "it's"}},
-      {"a\\ b \\'c\\\" \\#d", {"a b", "'c\"", "#d"}},
+      {R"('a\b "c" #d')", {R"(a\b "c" #d)"}},
+      {R"("a\"b\\c\d" 'it'\''s')", {R"(a"b\cd)", "it's"}},
+      {R"(a\ b \'c\" \#d)", {"a b", R"('c")", "#d"}},
       {"trailing\\", {"trailing\\"}},
       {"# a comment\n   \t# another one\nkept # not a comment\n#last",
        {"kept", "#", "not", "a", "comment"}},
@@ -146,7 +146,7 @@ TEST_F(response_files_test, errors) {
   write("loop/a.rsp", "@b.rsp");
   write("loop/b.rsp", "x @./a.rsp");
   write("open_single.rsp", "a 'b c");
-  write("open_double.rsp", "\"b c\\\"");
+  write("open_double.rsp", R"("b c\")");
   write("escape_at_end.rsp", "\"b\\");
   write("nests_missing.rsp", "@sub/none.rsp");
   fs::create_directories("folder.rsp");

@@ -124,6 +124,7 @@ class ARGVANE_API cmdline {
 
   const option_description* find_option(const std::string& name, bool prefix_allowed) const;
   bool prefix_matching() const;
+  bool is_number_argument(const std::string& token) const;
 
   std::vector<std::string> arguments;
   int style_flags;
