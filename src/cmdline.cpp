@@ -11,6 +11,7 @@
 
 #include "command_line_rules.hpp"
 #include "declaration_access.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
@@ -86,6 +87,15 @@ unsigned max_tokens_of(const option_description& option) {
 unsigned min_tokens_of(const option_description& option) {
   const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->min_tokens() : 0;
+}
+
+// An option with an implicit value reads only a value attached to its own
+// token: a following token is never its value.
+bool takes_following_tokens(const option_description& option) {
+  const value_semantic* semantic = detail::declaration_access::semantic(option);
+  if (semantic == nullptr) return true;
+  const detail::value_declaration* declared = semantic->declaration();
+  return declared == nullptr || !declared->has_implicit_value;
 }
 
 // Moves up to `max_tokens` minus the tokens already held from the front of
@@ -298,6 +308,12 @@ void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
     return;
   }
   record.option_key = option->key(record.option_key);
+  if (!takes_following_tokens(*option)) {
+    std::vector<std::string> no_tokens;
+    token_cursor nothing_follows{no_tokens, 0};
+    take_value_tokens(record, min_tokens_of(*option), max_tokens_of(*option), nothing_follows);
+    return;
+  }
   take_value_tokens(record, min_tokens_of(*option), max_tokens_of(*option), rest);
 }
 

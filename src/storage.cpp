@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "final_name_list.hpp"
+#include "notify_checks.hpp"
 #include "storage_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
@@ -295,6 +296,9 @@ void store(const basic_parsed_options<char>& parsed, variables_map& map, bool ut
   call.prepare_final_names();
   call.apply_defaults();
   call.commit_final_names();
+  if (parsed.source_description != nullptr) {
+    detail::record_notify_checks(*parsed.source_description, storage_access::notify_checks(map));
+  }
 }
 
 void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
@@ -302,6 +306,7 @@ void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
 }
 
 void notify(variables_map& map) {
+  detail::run_notify_checks(map, storage_access::notify_checks(map));
   for (const value_map::value_type& named_entry : map) {
     const variable_value& entry = named_entry.second;
     const shared_ptr<const value_semantic>& semantic = storage_access::semantic(entry);

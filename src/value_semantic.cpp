@@ -13,6 +13,8 @@ std::string arg("arg");
 
 value_semantic::~value_semantic() = default;
 
+const detail::value_declaration* value_semantic::declaration() const { return nullptr; }
+
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
 
 void value_semantic_codecvt_helper<char>::parse(any& value_store,

@@ -55,6 +55,7 @@ const variable_value& variables_map::get(const std::string& name) const {
 void variables_map::clear() noexcept {
   value_map::clear();
   final_names.clear();
+  notify_checks.clear();
 }
 
 variables_map::iterator variables_map::erase(iterator position) {

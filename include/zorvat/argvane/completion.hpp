@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
@@ -15,8 +16,8 @@ namespace zorvat::argvane {
 // The shell a completion script is written for.
 enum class shell { bash, zsh, fish };
 
-// What the value of an option or a positional argument is completed with.
-enum class value_kind { none, file, directory, command, hostname, user };
+// value_kind, what a value is completed with, comes with
+// detail/value_declaration.hpp.
 
 // Writes a self-contained completion script for `program` to `out`; the
 // shell loads it with `source`. The script completes, at a word that begins

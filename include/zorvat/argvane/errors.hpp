@@ -151,6 +151,50 @@ class ARGVANE_API too_many_positional_options_error : public error {
   ~too_many_positional_options_error() override;
 };
 
+// An option declared required() that no source gave (a default does not
+// count): "missing required option '--output'", or '-o' for an option with
+// only a short name. option_names() holds its key ("output", "-o"), as does
+// option_name().
+class ARGVANE_API required_option : public error {
+ public:
+  explicit required_option(const std::string& option);
+  ~required_option() override;
+
+  const std::vector<std::string>& option_names() const noexcept;
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names;
+};
+
+// An option given (not by a default) whose needs() names an option that no
+// source gave: "option '--key' needs option '--cert'". option_names() holds
+// both keys in that order; option_name() is the option given.
+class ARGVANE_API missing_dependency : public error {
+ public:
+  missing_dependency(const std::string& option, const std::string& needed);
+  ~missing_dependency() override;
+
+  const std::vector<std::string>& option_names() const noexcept;
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names;
+};
+
+// Two options given (not by defaults) of which one excludes() the other:
+// "options '--quiet' and '--verbose' cannot be used together", the two in
+// the order they were declared in. option_names() holds both keys in that
+// order; option_name() is the first.
+class ARGVANE_API option_conflict : public error {
+ public:
+  option_conflict(const std::string& first, const std::string& second);
+  ~option_conflict() override;
+
+  const std::vector<std::string>& option_names() const noexcept;
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names;
+};
+
 // A command-line style whose bits contradict each other.
 class ARGVANE_API invalid_command_line_style : public error {
  public:

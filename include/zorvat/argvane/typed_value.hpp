@@ -1,17 +1,25 @@
 // Typed values: `typed_value<T, charT>`, the semantic of an option whose
-// value is a T read from tokens by validate(), with its chained setters, and
-// the factories value<T>(), wvalue<T>() and bool_switch(). The template is
-// here; the instances the library builds, bool_switch and the parameter text
-// are defined in src/typed_values.cpp.
+// value is a T read from tokens by validate(), with its chained setters (a
+// default, composing, token counts, a callback, and the constraints: required,
+// a value name, an implicit value, choices, a range, needs and excludes), and
+// the factories value<T>(), wvalue<T>(), bool_switch() and count_switch().
+// The template is here; the instances the library builds, the switches, the
+// parameter text and the constraint messages are defined in
+// src/typed_values.cpp.
 #pragma once
 
+#include <algorithm>
 #include <any>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/validators.hpp"
@@ -24,6 +32,52 @@ namespace detail {
 // A typed value's name(): arg, or "arg (=<default_text>)" when it has a
 // default whose text is not empty.
 ARGVANE_API std::string parameter_name(bool has_default, const std::string& default_text);
+// The same for a typed value that declares a value name, choices or an
+// implicit value: the value name, else the choices ("{a|b|c}"), else arg;
+// within "[=...]" for an implicit value; then " (=<default_text>)" as above,
+// then " (alone: <implicit text>)" when that text is not empty.
+//   "NUM"   "{never|always|auto} (=never)"   "[=WHEN] (=never) (alone: always)"
+ARGVANE_API std::string parameter_name(const value_declaration& declared, bool has_default,
+                                       const std::string& default_text);
+
+// Throws validation_error "invalid option value '<token>' (expected one of:
+// <choices joined by ', '>)".
+[[noreturn]] ARGVANE_API void reject_choice(const std::string& token,
+                                            const std::vector<std::string>& choice_texts);
+// Throws validation_error "value <token> out of range [<low>, <high>]".
+[[noreturn]] ARGVANE_API void reject_out_of_range(const std::string& token, const std::string& low,
+                                                  const std::string& high);
+// Throws error "typed_value::range: low above high".
+[[noreturn]] ARGVANE_API void reject_bounds();
+
+// A token as a message shows it: narrow as it is; wide in the local 8-bit
+// encoding, or "<unrepresentable unicode string>".
+inline const std::string& message_text(const std::string& token) { return token; }
+ARGVANE_API std::string message_text(const std::wstring& token);
+
+// One occurrence of a count_switch(): no token, or one boolean word (as the
+// bool validator reads it), adds 1 for true and 0 for false to the count
+// held (none yet: 0); the count stops at the largest unsigned.
+ARGVANE_API void count_occurrence(any& value_store, const std::vector<std::string>& new_tokens);
+
+// The element type of a list value type, and the type itself otherwise.
+template <class T>
+struct list_traits {
+  using element = T;
+  static constexpr bool is_list = false;
+};
+template <class E, class Allocator>
+struct list_traits<std::vector<E, Allocator>> {
+  using element = E;
+  static constexpr bool is_list = true;
+};
+
+template <class T, class = void>
+struct is_equality_comparable : std::false_type {};
+template <class T>
+struct is_equality_comparable<
+    T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>>
+    : std::true_type {};
 
 template <class T, class = void>
 struct is_writable : std::false_type {};
@@ -73,15 +127,39 @@ std::string default_text_of(const std::vector<T>& values) {
 
 }  // namespace detail
 
+template <class T, class charT>
+class typed_value;
+
+// A counter: takes no token, may be given any number of times, within one
+// source (-vvv, -v -v) and in several sources, and counts how often it was
+// given (default 0); writes `target` (null allowed) in notify(). A
+// configuration line or variable gives one boolean word: a true word counts
+// 1, a false word 0, any other word is rejected as the bool validator
+// rejects it.
+ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr);
+
 // The semantic of an option whose value is a T, read from tokens of type
 // charT by validate(). Build one with value<T>() or wvalue<T>() (or
-// bool_switch()), configure it with the chained setters, and hand it to an
-// option description, which owns it from then on.
+// bool_switch(), count_switch()), configure it with the chained setters, and
+// hand it to an option description, which owns it from then on.
+//
+// The constraints (required, choices, range, needs, excludes) change nothing
+// for a program that does not set them. choices and range check every value
+// read from tokens (every element of a list) and reject it with a
+// validation_error, which store() names the option in; required, needs and
+// excludes are checked by notify(), before it writes any variable, where
+// "given" means set by a source other than a default.
 template <class T, class charT = char>
 class typed_value : public value_semantic_codecvt_helper<charT> {
  public:
+  // A list value type's element type, which choices and range are about.
+  using element_type = typename detail::list_traits<T>::element;
+
   // `target` (null allowed) is the variable notify() writes.
-  explicit typed_value(T* target) : target_variable(target) {}
+  explicit typed_value(T* target) : target_variable(target) {
+    declared.is_list = detail::list_traits<T>::is_list;
+    declared.is_number = detail::is_number_v<element_type>;
+  }
 
   // The value store() applies when the option is absent; shown in help as
   // "arg (=<value>)". Throws bad_lexical_cast when the value cannot be
@@ -96,6 +174,47 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   // `callback` receives the final value in notify(), after the variable.
   typed_value* set_notify_callback(function1<void, const T&> callback);
 
+  // The option must be given by a source other than a default: notify()
+  // throws required_option "missing required option '--NAME'" otherwise.
+  typed_value* required();
+  // The parameter name help and usage show in place of `arg`
+  // ("-m [ --max-count ] NUM").
+  typed_value* value_name(const std::string& text);
+  // The option may be given without a value and then takes `value`. Only a
+  // value attached to the option's own token is read (--color=always,
+  // -calways); a following token is never taken (--color file.txt leaves
+  // file.txt to the positional arguments). Help shows "[=NAME]" and
+  // " (alone: TEXT)", TEXT being `value` as operator<< writes it (as
+  // set_default does, which may throw bad_lexical_cast) or `text`.
+  typed_value* implicit_value(const T& value);
+  typed_value* implicit_value(const T& value, const std::string& text);
+  // Only these values are accepted (for a list, as its elements); any other
+  // throws validation_error "invalid option value 'sometimes' (expected one
+  // of: never, always, auto)", the values as operator<< writes them. Help
+  // shows "{never|always|auto}" when no value name is set. An empty list
+  // accepts every value again.
+  typed_value* choices(std::vector<element_type> allowed);
+  // For numbers (and lists of numbers): a value outside [low, high] throws
+  // validation_error "value 120 out of range [1, 100]". Throws error
+  // "typed_value::range: low above high" when high < low.
+  template <class Element = element_type, std::enable_if_t<detail::is_number_v<Element>, int> = 0>
+  typed_value* range(const element_type& low, const element_type& high);
+  // When this option is given, the option `other` (its long name, or "-x"
+  // for one with only a short name) must be given too: notify() throws
+  // missing_dependency "option '--key' needs option '--cert'" otherwise.
+  typed_value* needs(const std::string& other);
+  // This option and the option `other` must not both be given: notify()
+  // throws option_conflict "options '--quiet' and '--verbose' cannot be used
+  // together", the two in declaration order.
+  typed_value* excludes(const std::string& other);
+  /// The environment variable that gives this option its value (its name as
+  /// the environment spells it, "APP_LEVEL"); only recorded here, for
+  /// parse_environment(options) to read.
+  typed_value* env(const std::string& variable);
+  /// What a shell completion completes this option's value with, in place of
+  /// what the value type suggests.
+  typed_value* value_hint(value_kind kind);
+
   std::string name() const override;
   unsigned min_tokens() const override;
   unsigned max_tokens() const override;
@@ -104,12 +223,23 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   // Writes the variable, then calls the callback, with the T held by
   // value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
+  const detail::value_declaration* declaration() const override;
 
  protected:
   void xparse(any& value_store,
               const std::vector<std::basic_string<charT>>& new_tokens) const override;
 
  private:
+  friend typed_value<unsigned, char>* count_switch(unsigned* target);
+
+  // The implicit value for an occurrence without a token.
+  void take_implicit_value(any& value_store) const;
+  // validate(), then the choices and the range for every value it read; a
+  // rejected value is taken back (a list keeps the elements it held).
+  void validate_and_check(any& value_store,
+                          const std::vector<std::basic_string<charT>>& new_tokens) const;
+  void check_value(const element_type& value, const std::string& token) const;
+
   T* target_variable;
   any default_any;
   std::string default_text;
@@ -117,6 +247,11 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   bool many_tokens_flag = false;
   bool no_tokens_flag = false;
   function1<void, const T&> notify_callback;
+  detail::value_declaration declared;
+  any implicit_any;
+  std::vector<element_type> allowed_values;
+  std::optional<std::pair<element_type, element_type>> bounds;
+  std::pair<std::string, std::string> bound_texts;
 };
 
 template <class T, class charT>
@@ -152,13 +287,90 @@ typed_value<T, charT>* typed_value<T, charT>::set_notify_callback(
 }
 
 template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::required() {
+  declared.required = true;
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::value_name(const std::string& text) {
+  declared.value_name = text;
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
+  implicit_any = value;
+  declared.has_implicit_value = true;
+  declared.implicit_text = detail::default_text_of(value);
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value,
+                                                             const std::string& text) {
+  implicit_any = value;
+  declared.has_implicit_value = true;
+  declared.implicit_text = text;
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> allowed) {
+  static_assert(detail::is_equality_comparable<element_type>::value,
+                "choices() compares values with operator==");
+  static_assert(detail::is_writable<element_type>::value,
+                "choices() writes the values with operator<<");
+  std::vector<std::string> texts;
+  texts.reserve(allowed.size());
+  for (const auto& value : allowed) texts.push_back(detail::value_text(value));
+  allowed_values = std::move(allowed);
+  declared.choice_texts = std::move(texts);
+  return this;
+}
+
+template <class T, class charT>
+template <class Element, std::enable_if_t<detail::is_number_v<Element>, int>>
+typed_value<T, charT>* typed_value<T, charT>::range(const element_type& low,
+                                                    const element_type& high) {
+  if (high < low) detail::reject_bounds();
+  bound_texts = {detail::value_text(low), detail::value_text(high)};
+  bounds.emplace(low, high);
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::needs(const std::string& other) {
+  declared.needed_options.push_back(other);
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::excludes(const std::string& other) {
+  declared.excluded_options.push_back(other);
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::env(const std::string& variable) {
+  declared.environment_variable = variable;
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::value_hint(value_kind kind) {
+  declared.value_hint = kind;
+  return this;
+}
+
+template <class T, class charT>
 std::string typed_value<T, charT>::name() const {
-  return detail::parameter_name(default_any.has_value(), default_text);
+  return detail::parameter_name(declared, default_any.has_value(), default_text);
 }
 
 template <class T, class charT>
 unsigned typed_value<T, charT>::min_tokens() const {
-  return no_tokens_flag ? 0 : 1;
+  return no_tokens_flag || declared.has_implicit_value ? 0 : 1;
 }
 
 template <class T, class charT>
@@ -188,9 +400,97 @@ void typed_value<T, charT>::notify(const any& value_store) const {
 }
 
 template <class T, class charT>
+const detail::value_declaration* typed_value<T, charT>::declaration() const {
+  return &declared;
+}
+
+template <class T, class charT>
 void typed_value<T, charT>::xparse(any& value_store,
                                    const std::vector<std::basic_string<charT>>& new_tokens) const {
+  if constexpr (std::is_same_v<T, unsigned> && std::is_same_v<charT, char>) {
+    if (declared.is_count_switch) {
+      detail::count_occurrence(value_store, new_tokens);
+      return;
+    }
+  }
+  if (new_tokens.empty() && declared.has_implicit_value) {
+    take_implicit_value(value_store);
+    return;
+  }
+  if (allowed_values.empty() && !bounds) {
+    validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+    return;
+  }
+  validate_and_check(value_store, new_tokens);
+}
+
+// A list extends the list held, as its validator does; any other value may
+// be taken once.
+template <class T, class charT>
+void typed_value<T, charT>::take_implicit_value(any& value_store) const {
+  if constexpr (detail::list_traits<T>::is_list) {
+    if (value_store.has_value()) {
+      T* held = std::any_cast<T>(&value_store);
+      if (held == nullptr) throw multiple_occurrences();
+      const T& added = std::any_cast<const T&>(implicit_any);
+      held->insert(held->end(), added.begin(), added.end());
+      return;
+    }
+  } else {
+    validators::check_first_occurrence(value_store);
+  }
+  value_store = implicit_any;
+}
+
+// The values read are those the held list gained, in the order of the
+// tokens; a value is shown in a message by its token (by operator<< in the
+// rare case of a validator that made more values than it had tokens).
+template <class T, class charT>
+void typed_value<T, charT>::validate_and_check(
+    any& value_store, const std::vector<std::basic_string<charT>>& new_tokens) const {
+  const bool was_empty = !value_store.has_value();
+  std::size_t kept = 0;
+  if constexpr (detail::list_traits<T>::is_list) {
+    if (const T* held = std::any_cast<T>(&value_store)) kept = held->size();
+  }
   validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+  T* read = std::any_cast<T>(&value_store);
+  if (read == nullptr) return;
+  const auto token_of = [&](std::size_t index, const element_type& value) {
+    if (index < new_tokens.size()) return std::string(detail::message_text(new_tokens[index]));
+    return detail::default_text_of(value);
+  };
+  try {
+    if constexpr (detail::list_traits<T>::is_list) {
+      for (std::size_t index = kept; index < read->size(); ++index) {
+        check_value((*read)[index], token_of(index - kept, (*read)[index]));
+      }
+    } else {
+      check_value(*read, token_of(0, *read));
+    }
+  } catch (...) {
+    if (was_empty) {
+      value_store.reset();
+    } else if constexpr (detail::list_traits<T>::is_list) {
+      read->erase(read->begin() + static_cast<std::ptrdiff_t>(kept), read->end());
+    }
+    throw;
+  }
+}
+
+template <class T, class charT>
+void typed_value<T, charT>::check_value(const element_type& value, const std::string& token) const {
+  if constexpr (detail::is_number_v<element_type>) {
+    if (bounds && !(bounds->first <= value && value <= bounds->second)) {
+      detail::reject_out_of_range(token, bound_texts.first, bound_texts.second);
+    }
+  }
+  if constexpr (detail::is_equality_comparable<element_type>::value) {
+    if (!allowed_values.empty() &&
+        std::find(allowed_values.begin(), allowed_values.end(), value) == allowed_values.end()) {
+      detail::reject_choice(token, declared.choice_texts);
+    }
+  }
 }
 
 // The library's own instances: bool_switch() returns the first, and the
@@ -222,5 +522,7 @@ typed_value<T, wchar_t>* wvalue(T* target = nullptr) {
 // give it one boolean word ("off").
 ARGVANE_API typed_value<bool, char>* bool_switch(bool* target);
 ARGVANE_API typed_value<bool, char>* bool_switch();
+
+// count_switch() is declared above typed_value, whose friend it is.
 
 }  // namespace zorvat::argvane

@@ -19,6 +19,11 @@
 
 namespace zorvat::argvane {
 
+namespace detail {
+// What a semantic declares beyond this interface (detail/value_declaration.hpp).
+struct value_declaration;
+}  // namespace detail
+
 // How the tokens of one occurrence of an option become a value. Semantics
 // are immutable once built; store() calls parse() once per occurrence,
 // apply_default() for absent options, and notify() hands the final value back.
@@ -40,6 +45,11 @@ class ARGVANE_API value_semantic {
   // Receives the final value once every source is stored.
   virtual void notify(const any& value_store) const = 0;
   virtual ~value_semantic();
+  // What the semantic declares beyond this interface (its parameter name,
+  // whether it is required, its implicit value, choices, the options it
+  // needs or excludes); null, the default, for a semantic that declares
+  // nothing. Typed values return theirs. Lives as long as the semantic.
+  virtual const detail::value_declaration* declaration() const;
 };
 
 template <class charT>

@@ -24,6 +24,18 @@ namespace detail {
 // store() and notify() reach the internals below through this class
 // (src/storage_access.hpp).
 class storage_access;
+
+/// One check that notify() runs before it writes anything, recorded by
+/// store() from an option declared required(), needs() or excludes().
+struct notify_check {
+  /// What is checked: `first` given (required), `second` given whenever
+  /// `first` is (needs), `first` and `second` not both given (excludes).
+  enum class check_kind { required, needs, excludes };
+  check_kind kind = check_kind::required;
+  std::string first;   ///< a key: the option required, or the first named
+  std::string second;  ///< a key: the option needed or excluded; else empty
+  std::string given;   ///< the key whose origin the error carries; else empty
+};
 }  // namespace detail
 
 // Stores the records of `parsed` into `map`, then gives every declared
@@ -136,6 +148,8 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   // are skipped from then on. Each names an entry, unless the entry was
   // removed through std::map itself.
   std::vector<std::string> final_names;
+  // The checks of the options stored so far that notify() runs, each once.
+  std::vector<detail::notify_check> notify_checks;
 };
 
 }  // namespace zorvat::argvane

@@ -1,0 +1,61 @@
+// What a value semantic declares beyond the value_semantic interface: its
+// parameter name, whether it is required, its implicit value, its choices,
+// the options it needs or excludes, and what kind of value it holds. Typed
+// values fill it through their setters; help, usage, completion, the
+// command-line engine and notify() read it through
+// value_semantic::declaration(). Also the enumeration `value_kind`.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvat::argvane {
+
+// What the value of an option or a positional argument is completed with.
+enum class value_kind { none, file, directory, command, hostname, user };
+
+namespace detail {
+
+// A plain record, read on every lookup of an option by the engine: every
+// field is cheap to test. Texts are as the program gave them or as
+// operator<< wrote the values; option names as given to needs()/excludes().
+struct value_declaration {
+  // The parameter name shown in help and usage ("NUM"); empty when none was
+  // set, so that the global `arg` is shown.
+  std::string value_name;
+  // The option must be given by a source other than a default; notify()
+  // checks it.
+  bool required = false;
+  // The option may be given without a token and then takes its implicit
+  // value; only a token attached to the option's own token is read as its
+  // value. `implicit_text` is that value as help shows it ("always").
+  bool has_implicit_value = false;
+  std::string implicit_text;
+  // The values allowed, as operator<< writes them; empty: any value.
+  std::vector<std::string> choice_texts;
+  // Options that must be given too when this one is given, and options that
+  // must not be; notify() checks both.
+  std::vector<std::string> needed_options;
+  std::vector<std::string> excluded_options;
+  // The environment variable that sets this option; empty: none.
+  std::string environment_variable;
+  // How completion completes the value; unset: as the value type suggests.
+  std::optional<value_kind> value_hint;
+  // The value is a list (std::vector<E>), whose tokens each add an element.
+  bool is_list = false;
+  // The value (or each element of a list) is a number (arithmetic, not bool
+  // and not char).
+  bool is_number = false;
+  // A counter made by count_switch(): every occurrence adds one.
+  bool is_count_switch = false;
+
+  // Whether notify() has anything to check for this option.
+  bool checked_by_notify() const {
+    return required || !needed_options.empty() || !excluded_options.empty();
+  }
+};
+
+}  // namespace detail
+
+}  // namespace zorvat::argvane
