@@ -118,4 +118,32 @@ ARGVANE_API basic_parsed_options<char> parse_environment(const options_descripti
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
                                                          const char* prefix);
 
+/// What the prefix forms of parse_environment do with a variable whose
+/// mapped name no option of the description declares.
+enum class environment_policy {
+  keep_undeclared,    ///< a record all the same, which store() rejects (the two-argument forms)
+  ignore_undeclared,  ///< no record: the variable is skipped
+};
+
+/// The prefix forms with a policy for names that no option declares
+/// (looked up exactly, wildcards included); keep_undeclared gives what the
+/// two-argument forms give. A null `prefix` throws error
+/// "parse_environment: null prefix".
+///   parse_environment(desc, "FETCH_", environment_policy::ignore_undeclared)
+///   with FETCH_HOME=x and no option home: no record for it
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
+                                                         const std::string& prefix,
+                                                         environment_policy policy);
+/// As the form above.
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
+                                                         const char* prefix,
+                                                         environment_policy policy);
+
+/// One record for each variable that an option of `description` names with
+/// typed_value::env (value<int>()->env("APP_LEVEL")), keyed as the option
+/// is stored, in the order of the environment; the value is the record's
+/// one token. Variables that no option names are not read. Two options
+/// naming one variable each get a record.
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description);
+
 }  // namespace zorvat::argvane
