@@ -98,8 +98,9 @@ basic_command_line_parser<charT>& basic_command_line_parser<charT>::response_fil
 // tokens left and returns an empty result.
 template <class charT>
 basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
-  // One origin per token the engine is given, tokens[i] having origins[i]:
-  // argument i + 1, or a line of a response file.
+  // For the records' origins: with response files, the origin of every
+  // token the engine is given (token i has origins[i], an argument number
+  // or a line of a file); empty otherwise, when token i is argument i + 1.
   std::vector<value_origin> origins;
   if (response_files_expanded) {
     detail::expanded_arguments expanded =

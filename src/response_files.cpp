@@ -23,6 +23,13 @@ namespace {
 // this is refused.
 constexpr int deepest_level = 16;
 
+// Throws error `message`, with the origin of the argument that caused it.
+[[noreturn]] void fail(const std::string& message, const value_origin& origin) {
+  error failure(message);
+  failure.set_origin(origin);
+  throw failure;
+}
+
 bool is_blank(char character) {
   return character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
          character == '\v' || character == '\f';
@@ -37,12 +44,13 @@ struct file_word {
 };
 
 // Splits the text of one response file into its arguments, one pass over
-// the text. `written_path` names the file in the error for a quote that
-// is never closed.
+// the text. `file_name` is the file as written, for the error of a quote
+// that is never closed; that error's origin is the line where the argument
+// with the quote starts.
 class word_reader {
  public:
-  word_reader(std::string_view file_text, const std::string& file_path, char file_marker)
-      : text(file_text), written_path(file_path), marker(file_marker) {}
+  word_reader(std::string_view file_text, value_origin::shared_name file_name, char file_marker)
+      : text(file_text), written_path(std::move(file_name)), marker(file_marker) {}
 
   // Reads the next argument into `word`; false when only blanks and
   // comments are left.
@@ -52,7 +60,7 @@ class word_reader {
     word.text.clear();
     word.line = line;
     word.marked = text[at] == marker;
-    while (at < text.size() && !is_blank(text[at])) read_piece(word.text);
+    while (at < text.size() && !is_blank(text[at])) read_piece(word);
     line_blank = false;
     return true;
   }
@@ -78,21 +86,22 @@ class word_reader {
   }
 
   // One character, one escaped character or one quoted part of a word.
-  void read_piece(std::string& word) {
+  void read_piece(file_word& word) {
     const char character = text[at++];
     if (character == '\'' || character == '"') {
       read_quoted(character, word);
     } else if (character == '\\' && at < text.size()) {
-      take_character(word);
+      take_character(word.text);
     } else {
-      word.push_back(character);  // a backslash at the very end stays as it is
+      word.text.push_back(character);  // a backslash at the very end stays as it is
     }
   }
 
-  void read_quoted(char quote, std::string& word) {
+  void read_quoted(char quote, file_word& word) {
     for (;;) {
       if (at == text.size()) {
-        throw error("unterminated quote in response file '" + written_path + "'");
+        fail("unterminated quote in response file '" + *written_path + "'",
+             value_origin::command_line(written_path, word.line));
       }
       const char character = text[at];
       if (character == quote) {
@@ -100,7 +109,7 @@ class word_reader {
         return;
       }
       if (character == '\\' && quote == '"') ++at;
-      if (at < text.size()) take_character(word);
+      if (at < text.size()) take_character(word.text);
     }
   }
 
@@ -111,7 +120,7 @@ class word_reader {
   }
 
   std::string_view text;
-  const std::string& written_path;
+  value_origin::shared_name written_path;
   char marker;
   std::size_t at = 0;
   int line = 1;
@@ -129,11 +138,12 @@ class expander {
     result.origins.reserve(arguments.size());
     for (std::size_t index = 0; index < arguments.size(); ++index) {
       std::string& argument = arguments[index];
+      value_origin origin = value_origin::command_line(static_cast<int>(index) + 1);
       if (names_file(argument)) {
         const std::string written = argument.substr(1);
-        include(written, std::filesystem::path(written), 1);
+        include(written, std::filesystem::path(written), 1, origin);
       } else {
-        add(std::move(argument), value_origin::command_line(static_cast<int>(index) + 1));
+        add(std::move(argument), std::move(origin));
       }
     }
     return std::move(result);
@@ -151,19 +161,20 @@ class expander {
     result.origins.push_back(std::move(origin));
   }
 
-  // Reads the file that an argument at `level` names as `written`; it is
-  // found at `path`.
-  void include(const std::string& written, const std::filesystem::path& path, int level) {
+  // Reads the file that the argument at `naming` names as `written`, for
+  // level `level`; it is found at `path`. Errors have the origin `naming`.
+  void include(const std::string& written, const std::filesystem::path& path, int level,
+               const value_origin& naming) {
     std::error_code failure;
     std::filesystem::path identity = std::filesystem::canonical(path, failure);
-    if (failure) throw error("cannot open response file '" + written + "'");
+    if (failure) fail("cannot open response file '" + written + "'", naming);
     for (const std::filesystem::path& open_file : open_files) {
-      if (open_file == identity) throw error("response file '" + written + "' includes itself");
+      if (open_file == identity) fail("response file '" + written + "' includes itself", naming);
     }
     if (level > deepest_level) {
-      throw error("response files nested too deeply at '" + written + "'");
+      fail("response files nested too deeply at '" + written + "'", naming);
     }
-    const std::string content = read_file(path, written);
+    const std::string content = read_file(path, written, naming);
     open_files.push_back(std::move(identity));
     add_words_of(content, written, path, level);
     open_files.pop_back();
@@ -172,16 +183,17 @@ class expander {
   void add_words_of(const std::string& content, const std::string& written,
                     const std::filesystem::path& path, int level) {
     const value_origin::shared_name file_name = value_origin::share_name(written);
-    word_reader reader(content, written, marker);
+    word_reader reader(content, file_name, marker);
     file_word word;
     while (reader.next(word)) {
+      value_origin origin = value_origin::command_line(file_name, word.line);
       if (word.marked && names_file(word.text)) {
         const std::string nested = word.text.substr(1);
         const std::filesystem::path nested_path(nested);
         include(nested, nested_path.is_absolute() ? nested_path : path.parent_path() / nested_path,
-                level + 1);
+                level + 1, origin);
       } else {
-        add(std::move(word.text), value_origin::command_line(file_name, word.line));
+        add(std::move(word.text), std::move(origin));
         word.text = std::string();
       }
     }
@@ -189,15 +201,16 @@ class expander {
 
   // A directory opens on some systems and fails only at the first read: it
   // is refused here, as what it is.
-  static std::string read_file(const std::filesystem::path& path, const std::string& written) {
+  static std::string read_file(const std::filesystem::path& path, const std::string& written,
+                               const value_origin& naming) {
     std::error_code not_a_directory;
     std::ifstream file;
     if (!std::filesystem::is_directory(path, not_a_directory)) {
       file.open(path, std::ios::in | std::ios::binary);
     }
-    if (!file.is_open()) throw error("cannot open response file '" + written + "'");
+    if (!file.is_open()) fail("cannot open response file '" + written + "'", naming);
     std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) throw error("cannot open response file '" + written + "'");
+    if (file.bad()) fail("cannot open response file '" + written + "'", naming);
     return content;
   }
 

@@ -145,33 +145,44 @@ TEST_F(response_files_test, errors) {
   write("self.rsp", "a @self.rsp");
   write("loop/a.rsp", "@b.rsp");
   write("loop/b.rsp", "x @./a.rsp");
-  write("open_single.rsp", "a 'b c");
+  write("open_single.rsp", "a\n\nb 'c\nd");
   write("open_double.rsp", R"("b c\")");
   write("escape_at_end.rsp", "\"b\\");
-  write("nests_missing.rsp", "@sub/none.rsp");
+  write("nests_missing.rsp", "\n@sub/none.rsp");
   fs::create_directories("folder.rsp");
   for (int level = 1; level <= 17; ++level) {
     const std::string next = level < 17 ? "@l" + std::to_string(level + 1) + ".rsp" : "end";
     write("l" + std::to_string(level) + ".rsp", next);
   }
+  // The origin is where the file was named, or where the argument with the
+  // open quote starts.
   struct error_case {
     token_list arguments;
     std::string message;
+    std::string origin;
   };
   const std::vector<error_case> cases = {
-      {{"@missing.rsp"}, "cannot open response file 'missing.rsp'"},
-      {{"@nests_missing.rsp"}, "cannot open response file 'sub/none.rsp'"},
-      {{"@folder.rsp"}, "cannot open response file 'folder.rsp'"},
-      {{"@self.rsp"}, "response file 'self.rsp' includes itself"},
-      {{"@loop/a.rsp"}, "response file './a.rsp' includes itself"},
-      {{"@open_single.rsp"}, "unterminated quote in response file 'open_single.rsp'"},
-      {{"@open_double.rsp"}, "unterminated quote in response file 'open_double.rsp'"},
-      {{"@escape_at_end.rsp"}, "unterminated quote in response file 'escape_at_end.rsp'"},
-      {{"x", "@l1.rsp"}, "response files nested too deeply at 'l17.rsp'"},
+      {{"@missing.rsp"}, "cannot open response file 'missing.rsp'", "command line argument 1"},
+      {{"@nests_missing.rsp"}, "cannot open response file 'sub/none.rsp'", "nests_missing.rsp:2"},
+      {{"x", "@folder.rsp"}, "cannot open response file 'folder.rsp'", "command line argument 2"},
+      {{"@self.rsp"}, "response file 'self.rsp' includes itself", "self.rsp:1"},
+      {{"@loop/a.rsp"}, "response file './a.rsp' includes itself", "b.rsp:1"},
+      {{"@open_single.rsp"},
+       "unterminated quote in response file 'open_single.rsp'",
+       "open_single.rsp:3"},
+      {{"@open_double.rsp"},
+       "unterminated quote in response file 'open_double.rsp'",
+       "open_double.rsp:1"},
+      {{"@escape_at_end.rsp"},
+       "unterminated quote in response file 'escape_at_end.rsp'",
+       "escape_at_end.rsp:1"},
+      {{"x", "@l1.rsp"}, "response files nested too deeply at 'l17.rsp'", "l16.rsp:1"},
   };
   for (const error_case& c : cases) {
     SCOPED_TRACE(c.message);
-    expect_error<error>([&] { expand_response_files(c.arguments); }, c.message);
+    expect_error<error>(
+        [&] { expand_response_files(c.arguments); }, typeid(error), c.message,
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), c.origin); });
   }
   // Sixteen levels are allowed: l2.rsp is level 1 here.
   EXPECT_EQ(expand_response_files({"@l2.rsp"}), token_list{"end"});

@@ -29,7 +29,9 @@ namespace zorvat::argvane {
 /// wrote it: "cannot open response file 'x'", "response file 'x' includes
 /// itself" (x is being read already, by this file or one that includes it),
 /// "unterminated quote in response file 'x'", "response files nested too
-/// deeply at 'x'".
+/// deeply at 'x'". The error's origin() is where the file was named ("command
+/// line argument 2", "a.rsp:4"), for a quote the line where the argument
+/// holding it starts.
 ///   {"-v", "@build.rsp", "app"} -> {"-v", "--jobs", "8", "app"}
 ARGVANE_API std::vector<std::string> expand_response_files(
     const std::vector<std::string>& arguments, char marker = '@');
