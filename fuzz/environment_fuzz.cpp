@@ -4,16 +4,18 @@
 // Input layout:
 //   byte 0    the mapper: 0 the prefix as std::string, 1 the prefix as
 //             const char*, 2 a mapper giving one fixed name, 3 an empty
-//             mapper, 4 a mapper that throws for names with a '!'
-//             (mod 5); bit 7 adds an entry without '=' at the front
+//             mapper, 4 a mapper that throws for names with a '!', 5 the
+//             prefix with environment_policy::ignore_undeclared (mod 6);
+//             bit 7 adds an entry without '=' at the front
 //   text      the prefix, or the fixed name (up to a NUL)
 //   entries   until the input ends (at most 32): a name and a value, each up
 //             to a NUL; the entry is name=value, so a '=' in the name moves
 //             the split
 // Properties: with the prefix mapper the records are exactly those a
 // reference mapping of the entries gives, in order; with the fixed name
-// there is one record per entry. An entry without '=' is no variable and
-// gives no record.
+// there is one record per entry; with the ignore policy, exactly the
+// reference records whose names are declared. An entry without '=' is no
+// variable and gives no record.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,7 @@ using argvane_fuzz::documented_outcome;
 
 namespace {
 
-enum class mapper_kind { prefix_string, prefix_c_string, fixed_name, empty, throwing };
+enum class mapper_kind { prefix_string, prefix_c_string, fixed_name, empty, throwing, ignoring };
 
 struct expected_record {
   std::string key;
@@ -48,6 +50,11 @@ void map_by_prefix(const std::string& prefix, const std::string& name, const std
   records.push_back({key, value});
 }
 
+// The names the description below declares.
+bool is_declared_name(const std::string& key) {
+  return key == "verbose" || key == "log_level" || key == "level" || key == "path" || key == "list";
+}
+
 std::vector<expected_record> expected_records(const std::vector<std::string>& entries,
                                               mapper_kind kind, const std::string& setting) {
   std::vector<expected_record> records;
@@ -59,7 +66,11 @@ std::vector<expected_record> expected_records(const std::vector<std::string>& en
     if (kind == mapper_kind::fixed_name) {
       if (!setting.empty()) records.push_back({setting, value});
     } else {
+      const std::size_t before = records.size();
       map_by_prefix(setting, name, value, records);
+      const bool skipped = kind == mapper_kind::ignoring && records.size() > before &&
+                           !is_declared_name(records.back().key);
+      if (skipped) records.pop_back();
     }
   }
   return records;
@@ -100,6 +111,8 @@ po::parsed_options parse(const po::options_description& description, mapper_kind
       return po::parse_environment(description, setting);
     case mapper_kind::prefix_c_string:
       return po::parse_environment(description, setting.c_str());
+    case mapper_kind::ignoring:
+      return po::parse_environment(description, setting, po::environment_policy::ignore_undeclared);
     default:
       return po::parse_environment(description, make_mapper(kind, setting));
   }
@@ -110,7 +123,7 @@ po::parsed_options parse(const po::options_description& description, mapper_kind
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   argvane_fuzz::byte_reader input(data, size);
   const unsigned choice = input.byte();
-  const auto kind = static_cast<mapper_kind>((choice & 0x7Fu) % 5);
+  const auto kind = static_cast<mapper_kind>((choice & 0x7Fu) % 6);
   const std::string setting = input.text();
   std::vector<std::string> entries;
   if ((choice & 0x80u) != 0) entries.emplace_back("NO_EQUALS_SIGN");

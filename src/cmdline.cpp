@@ -44,6 +44,43 @@ void add_positional_record(record_list& records, std::string token, int argument
   record.value_tokens.push_back(std::move(token));
 }
 
+bool is_digit(char character) { return character >= '0' && character <= '9'; }
+
+bool is_hex_digit(char character) {
+  return is_digit(character) || (character >= 'a' && character <= 'f') ||
+         (character >= 'A' && character <= 'F');
+}
+
+// Whether `token` is '-' and then a decimal number (digits with an optional
+// fraction and exponent, or a fraction alone) or a hexadecimal one.
+//   "-5" "-1.5" "-.5" "-1e3" "-2.5E-3" "-0x10" -> true
+//   "-" "-." "-e3" "-1e" "-0x" "-5k" "-x" -> false
+bool is_negative_number(std::string_view token) {
+  if (token.size() < 2 || token[0] != '-') return false;
+  std::string_view number = token.substr(1);
+  if (number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {
+    return std::all_of(number.begin() + 2, number.end(), is_hex_digit);
+  }
+  std::size_t at = 0;
+  const auto skip_digits = [&] {
+    const std::size_t start = at;
+    while (at < number.size() && is_digit(number[at])) ++at;
+    return at - start;
+  };
+  std::size_t digits = skip_digits();
+  if (at < number.size() && number[at] == '.') {
+    ++at;
+    digits += skip_digits();
+  }
+  if (digits == 0) return false;
+  if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
+    ++at;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
+    if (skip_digits() == 0) return false;
+  }
+  return at == number.size();
+}
+
 unsigned max_tokens_of(const option_description& option) {
   const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->max_tokens() : 0;
@@ -253,12 +290,18 @@ void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token
   const std::string& token = rest.front();
   const int argument = rest.front_argument();
   const bool plain = token.empty() || (token[0] != '-' && token[0] != '/');
-  if (plain && !custom_style_parser && !additional_hook) {
+  const bool number = !plain && is_number_argument(token);
+  if ((plain || number) && !custom_style_parser && !additional_hook) {
     add_positional_or_stop(rest, result, argument);
     return;
   }
   try {
     for (const cursor_parser parser : parsers) {
+      // The caller's parsers still see a number; the built-in ones do not.
+      if (number && parser != &cmdline::custom_style_parser_at &&
+          parser != &cmdline::additional_parser_at) {
+        break;
+      }
       const std::size_t remaining = rest.size();
       const std::size_t first_new = result.size();
       (this->*parser)(rest, result);
@@ -467,6 +510,15 @@ void cmdline::additional_parser_at(token_cursor& rest, record_list& records) {
 const option_description* cmdline::find_option(const std::string& name, bool prefix_allowed) const {
   if (declared_options == nullptr) return nullptr;
   return declared_options->find_nothrow(name, prefix_allowed);
+}
+
+// Under negative_numbers: a negative number that does not start with a
+// declared short option is an argument, never an option.
+bool cmdline::is_number_argument(const std::string& token) const {
+  if (!has_bits(style_flags, style_bits::negative_numbers) || !is_negative_number(token)) {
+    return false;
+  }
+  return find_option(token.substr(0, 2), false) == nullptr;
 }
 
 bool cmdline::prefix_matching() const {

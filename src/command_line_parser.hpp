@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "command_line_rules.hpp"
+#include "response_file_expansion.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
+#include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsers.hpp"
 
 namespace zorvat::argvane {
@@ -90,12 +92,29 @@ basic_command_line_parser<charT>& basic_command_line_parser<charT>::stop_at_firs
   return *this;
 }
 
+template <class charT>
+basic_command_line_parser<charT>& basic_command_line_parser<charT>::response_files(char marker) {
+  response_files_expanded = true;
+  response_file_marker = marker;
+  return *this;
+}
+
 // The tokens move into the engine and from there into the records, so they
 // are never copied again (only those the stop rule leaves are copied out);
 // like the engine's own run(), a second call finds no tokens left and
 // returns an empty result.
 template <class charT>
 basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
+  // For the records' origins: with response files, the origin of every
+  // token the engine is given (token i has origins[i], an argument number
+  // or a line of a file); empty otherwise, when token i is argument i + 1.
+  std::vector<value_origin> origins;
+  if (response_files_expanded) {
+    detail::expanded_arguments expanded =
+        detail::expand_response_files_with_origins(std::move(tokens), response_file_marker);
+    tokens = std::move(expanded.tokens);
+    origins = std::move(expanded.origins);
+  }
   detail::cmdline engine(std::move(tokens));
   tokens.clear();
   engine.style(style_flags);
@@ -106,7 +125,17 @@ basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
   engine.extra_style_parser(custom_style_parser);
   if (stop_at_positional) engine.stop_at_first_positional();
   basic_parsed_options<char> result(declared_options);
-  result.records = engine.run();
+  try {
+    result.records = engine.run();
+  } catch (error& failure) {
+    if (!origins.empty()) failure.set_origin(detail::expanded_origin(failure.origin(), origins));
+    throw;
+  }
+  if (!origins.empty()) {
+    for (basic_option<char>& record : result.records) {
+      record.origin = detail::expanded_origin(record.origin, origins);
+    }
+  }
   if (stop_at_positional) result.unparsed_tokens = engine.remaining_arguments();
   if constexpr (std::is_same_v<charT, char>) {
     return result;

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "help_layout.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane {
 
@@ -283,13 +285,26 @@ void format_description(std::ostream& out, const std::string& text, std::size_t 
 
 // Writes one option's line(s) without the final newline. `name_width`
 // exceeds the width of every name column text of the collection.
+// The help text of `option`, and "[env: NAME]" at its end when the option
+// names the environment variable that sets it.
+std::string description_text(const option_description& option) {
+  const shared_ptr<const value_semantic> semantic = option.semantic();
+  const detail::value_declaration* declared =
+      semantic != nullptr ? semantic->declaration() : nullptr;
+  if (declared == nullptr || declared->environment_variable.empty()) return option.description();
+  std::string text = option.description();
+  if (!text.empty()) text += ' ';
+  return text + "[env: " + declared->environment_variable + "]";
+}
+
 void format_one(std::ostream& out, const option_description& option, std::size_t name_width,
                 unsigned line_length) {
   const std::string names = name_column_text(option);
   write_text(out, names);
-  if (option.description().empty()) return;
+  const std::string description = description_text(option);
+  if (description.empty()) return;
   write_spaces(out, name_width - column_count(names));
-  format_description(out, option.description(), name_width, line_length);
+  format_description(out, description, name_width, line_length);
 }
 
 }  // namespace

@@ -229,6 +229,72 @@ TEST(cmdline_test, records_of_token_lists) {
   }
 }
 
+// Under negative_numbers a number with a leading '-' is never an option
+// unless its second character is a declared short option (-1 here); the
+// other forms and every style without the bit are unchanged.
+TEST(cmdline_test, negative_numbers_under_each_style) {
+  options_description declared;
+  declared.add_options()            //
+      ("offset", takes(1, 1))       //
+      ("many", takes(0, UINT_MAX))  //
+      ("50", takes(0, 0))           //
+      (",n", takes(1, 1))           //
+      (",1", takes(1, 1))           //
+      (",a", takes(0, 0))           //
+      (",b", takes(0, 0));
+  const int numbers = common | style::negative_numbers;
+  const int single_dash = numbers | style::long_with_single_dash;
+  struct number_case {
+    token_list tokens;
+    int style;
+    std::vector<std::string> records;
+  };
+  const std::vector<number_case> cases = {
+      {{"-5", "-2.5", "-.5", "-7e3", "-0x10", "-2.5E-3", "-3."},
+       numbers,
+       {"[-5]#0", "[-2.5]#1", "[-.5]#2", "[-7e3]#3", "[-0x10]#4", "[-2.5E-3]#5", "[-3.]#6"}},
+      {{"-5"}, common, {"-5?"}},
+      {{"-5", "x"}, numbers & ~style::short_grouping, {"[-5]#0", "[x]#1"}},
+      // Not numbers: read as before.
+      {{"-5k", "-e3", "-0x", "-.", "-"}, numbers, {"-5[k]?", "-e[3]?", "-0[x]?", "-.?", "[-]#0"}},
+      // A declared short option wins.
+      {{"-1e3", "-1.5", "-1", "2"}, numbers, {"-1[e3]", "-1[.5]", "-1[2]"}},
+      // Values of options, in every form.
+      {{"--offset", "-5", "-n", "-.5", "-n-2", "--offset=-1e3"},
+       numbers,
+       {"offset[-5]", "-n[-.5]", "-n[-2]", "offset[-1e3]"}},
+      {{"--off", "-5", "--many", "1", "-2", "-a"}, numbers, {"offset[-5]", "many[1][-2][-a]"}},
+      {{"--offset", "-5"}, numbers & ~style::name_prefix_matching, {"offset[-5]"}},
+      // Grouping, the terminator and positions among options.
+      {{"-ab", "-5", "-an", "-5", "--", "-6"},
+       numbers,
+       {"-a", "-b", "[-5]#0", "-a", "-n[-5]", "[-6]#1"}},
+      // "-5" is a prefix of the long option 50 under single-dash long names,
+      // and a short option -5 under slashes: a number all the same.
+      {{"-5", "-50"}, single_dash, {"[-5]#0", "[-50]#1"}},
+      {{"-5"}, common | style::long_with_single_dash, {"50"}},
+      {{"-5", "/5"}, numbers | style::short_with_slash, {"[-5]#0", "-5?"}},
+  };
+  for (const number_case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.tokens) + " style " + std::to_string(c.style));
+    cmdline engine(c.tokens);
+    engine.style(c.style);
+    engine.set_options_description(declared);
+    engine.allow_unregistered();
+    EXPECT_EQ(describe(engine.run()), c.records);
+  }
+
+  // The single-token hook still sees a number first.
+  cmdline hooked(token_list{"-5", "-6"});
+  hooked.style(numbers);
+  hooked.set_options_description(declared);
+  hooked.set_additional_parser([](const std::string& token) {
+    return token == "-5" ? std::make_pair(std::string("offset"), token)
+                         : std::pair<std::string, std::string>();
+  });
+  EXPECT_EQ(describe(hooked.run()), (std::vector<std::string>{"offset[-5]", "[-6]#0"}));
+}
+
 TEST(cmdline_test, errors_of_token_lists) {
   struct error_case {
     token_list tokens;

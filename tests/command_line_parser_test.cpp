@@ -282,5 +282,26 @@ TEST(command_line_parser_test, stop_at_first_positional_with_hooks_and_wide_toke
   EXPECT_EQ(wide.utf8_copy.unparsed_tokens, (texts{"\xc3\xa9t\xc3\xa9", "-v"}));
 }
 
+TEST(command_line_parser_test, negative_numbers_are_stored_as_values) {
+  options_description options;
+  options.add_options()("offset", value<int>(), "")("points", value<std::vector<double>>(), "");
+  positional_options_description positional;
+  positional.add("points", -1);
+  const std::vector<std::string> tokens = {"-1.5", "--offset", "-5", "-.5", "-1e3"};
+  variables_map map;
+  store(command_line_parser(tokens)
+            .options(options)
+            .positional(positional)
+            .style(style::common_style | style::negative_numbers)
+            .run(),
+        map);
+  EXPECT_EQ(map["offset"].as<int>(), -5);
+  EXPECT_EQ(map["points"].as<std::vector<double>>(), (std::vector<double>{-1.5, -0.5, -1000.0}));
+  // Without the bit "-1.5" is the short option -1.
+  expect_error<unknown_option>(
+      [&] { command_line_parser(tokens).options(options).positional(positional).run(); },
+      "unknown option -1");
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

@@ -176,6 +176,121 @@ TEST(environment_test, undeclared_names_become_records_that_store_rejects) {
   expect_error<unknown_option>([&] { store(parsed, values); }, "unknown option undeclared");
 }
 
+// Under ignore_undeclared a variable whose mapped name no option declares
+// gives no record; keep_undeclared and the two-argument forms keep it.
+TEST(environment_test, policy_for_undeclared_names) {
+  const std::string prefix = test_prefix + "FETCH_";
+  options_description declared;
+  declared.add_options()("level", value<int>(), "")("verbose", "")(",q", "")(
+      "plugin.*", value<std::string>(), "");
+  struct policy_case {
+    std::string variable;
+    std::string value;
+    std::string key;
+    bool declared;
+  };
+  const std::vector<policy_case> cases = {
+      {prefix + "HOME", "/home/x", "home", false},
+      {prefix + "LEVEL", "3", "level", true},
+      {prefix + "VERBOSE", "", "verbose", true},
+      {prefix + "PLUGIN.PATH", "/p", "plugin.path", true},  // beyond a wildcard
+      {prefix + "LEVELS", "4", "levels", false},            // no prefixes
+      {prefix + "Q", "1", "q", false},                      // short names have a dash
+  };
+  std::vector<std::unique_ptr<scoped_variable>> guards;
+  std::map<std::string, const policy_case*> case_of_name;
+  for (const policy_case& current : cases) {
+    guards.push_back(std::make_unique<scoped_variable>(current.variable, current.value));
+    case_of_name[current.variable] = &current;
+  }
+  record_list every;
+  record_list declared_only;
+  for (const std::string& name : environment_names()) {
+    const auto found = case_of_name.find(name);
+    if (found == case_of_name.end()) continue;
+    const policy_case& current = *found->second;
+    every.emplace_back(current.key, std::vector<std::string>{current.value});
+    if (current.declared) declared_only.push_back(every.back());
+  }
+  ASSERT_EQ(every.size(), cases.size());
+
+  const auto keep = environment_policy::keep_undeclared;
+  const auto ignore = environment_policy::ignore_undeclared;
+  EXPECT_EQ(records_of(parse_environment(declared, prefix)), every);
+  EXPECT_EQ(records_of(parse_environment(declared, prefix, keep)), every);
+  EXPECT_EQ(records_of(parse_environment(declared, prefix.c_str(), keep)), every);
+  const parsed_options ignored = parse_environment(declared, prefix, ignore);
+  EXPECT_EQ(ignored.source_description, &declared);
+  EXPECT_EQ(records_of(ignored), declared_only);
+  EXPECT_EQ(records_of(parse_environment(declared, prefix.c_str(), ignore)), declared_only);
+
+  variables_map values;
+  store(ignored, values);
+  EXPECT_EQ(values["level"].as<int>(), 3);
+  EXPECT_EQ(values["plugin.path"].as<std::string>(), "/p");
+  expect_error<error>(
+      [&] { parse_environment(declared, static_cast<const char*>(nullptr), ignore); },
+      "parse_environment: null prefix");
+}
+
+// A name that two options declare is kept, so that store() reports it.
+TEST(environment_test, ignore_policy_keeps_an_ambiguous_name_for_store) {
+  const scoped_variable own(test_prefix + "TWICE_PLUGIN.PATH", "1");
+  options_description declared;
+  declared.add_options()("plugin.*", value<std::string>(), "")("plugin.p*", value<std::string>(),
+                                                               "");
+  const parsed_options parsed =
+      parse_environment(declared, test_prefix + "TWICE_", environment_policy::ignore_undeclared);
+  ASSERT_EQ(records_of(parsed), (record_list{{"plugin.path", {"1"}}}));
+  variables_map values;
+  expect_error<ambiguous_option>([&] { store(parsed, values); }, "ambiguous option plugin.path");
+}
+
+// The one-argument form reads exactly the variables that options name with
+// env(), whatever their names, in the order of the environment.
+TEST(environment_test, variables_named_by_the_options) {
+  const std::string level_variable = test_prefix + "LEVEL_VARIABLE";
+  const std::string shared_variable = test_prefix + "SHARED";
+  const scoped_variable level(level_variable, "7");
+  const scoped_variable shared(shared_variable, "x");
+  const scoped_variable unnamed(test_prefix + "NAME", "not read");
+  const scoped_variable empty(test_prefix + "EMPTY", "");
+  options_description declared;
+  declared.add_options()("level", value<int>()->env(level_variable), "")(
+      "name", value<std::string>(), "")(",q", value<std::string>()->env(shared_variable), "")(
+      "also", value<std::string>()->env(shared_variable), "")(
+      "unset", value<std::string>()->env(test_prefix + "UNSET"), "")(
+      "empty", value<std::string>()->env(test_prefix + "EMPTY"), "");
+
+  std::map<std::string, record_list> records_of_variable = {
+      {level_variable, {{"level", {"7"}}}},
+      {shared_variable, {{"-q", {"x"}}, {"also", {"x"}}}},
+      {test_prefix + "EMPTY", {{"empty", {""}}}},
+  };
+  record_list expected;
+  for (const std::string& name : environment_names()) {
+    const auto found = records_of_variable.find(name);
+    if (found == records_of_variable.end()) continue;
+    expected.insert(expected.end(), found->second.begin(), found->second.end());
+  }
+  ASSERT_EQ(expected.size(), 4u);
+  const parsed_options parsed = parse_environment(declared);
+  EXPECT_EQ(parsed.source_description, &declared);
+  EXPECT_EQ(records_of(parsed), expected);
+
+  variables_map values;
+  store(parsed, values);
+  EXPECT_EQ(values["level"].as<int>(), 7);
+  EXPECT_EQ(values["-q"].as<std::string>(), "x");
+  EXPECT_EQ(values.count("name"), 0u);
+  EXPECT_EQ(values.count("unset"), 0u);
+
+  // Options that name no variable, and no environment at all, give nothing.
+  EXPECT_TRUE(parse_environment(options_description()).records.empty());
+  const scoped_environ no_environment(nullptr);
+  EXPECT_TRUE(parse_environment(declared).records.empty());
+}
+
 // The variables one program start fills from three sources.
 struct program_settings {
   int jobs = 0;

@@ -12,6 +12,7 @@
 
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
 #include "support/expect_error.hpp"
@@ -206,6 +207,22 @@ TEST(help_test, options_and_captions_without_text) {
   options_description collection;
   collection.add_options()("verbose", "")("file,f", new untyped_value());
   EXPECT_EQ(help_text(collection), "  --verbose \n  -f [ --file ] arg\n");
+}
+
+// "[env: NAME]" ends the description of an option that names its
+// variable, and is wrapped with it like any other words.
+TEST(help_test, environment_variable_ends_the_description) {
+  options_description collection(60);
+  collection.add_options()("level", value<int>()->env("APP_LEVEL"), "how much")(
+      "quiet", value<int>()->env("APP_QUIET"), "")("path", value<std::string>()->env("APP_PATH"),
+                                                   "where the files of the run go")(
+      "plain", value<int>(), "no variable");
+  EXPECT_EQ(help_text(collection),
+            "  --level arg           how much [env: APP_LEVEL]\n"
+            "  --quiet arg           [env: APP_QUIET]\n"
+            "  --path arg            where the files of the run go [env:\n"
+            "                        APP_PATH]\n"
+            "  --plain arg           no variable\n");
 }
 
 TEST(help_test, a_wide_option_widens_its_column_without_wrapping) {

@@ -22,6 +22,7 @@
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/response_files.hpp"
 #include "zorvat/argvane/subcommand.hpp"
 #include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/types.hpp"

@@ -29,7 +29,11 @@ enum style_flag {
   short_grouping = 256,          ///< `-abc` for `-a -b -c`
   name_prefix_matching = 512,    ///< `--verb` for `--verbose`
   long_with_single_dash = 2048,  ///< `-name` for `--name`
-  common_style = 1015,           ///< what style 0 selects: every bit above but 8 and 2048
+  /// A number with a leading '-' ("-5", "-1.5", "-.5", "-1e3", "-0x10")
+  /// whose second character is no declared short option is never an
+  /// option: it is a positional token or the value of an option.
+  negative_numbers = 4096,
+  common_style = 1015,  ///< what style 0 selects: every bit above but 8 and 2048
 };
 }  // namespace command_line_style
 

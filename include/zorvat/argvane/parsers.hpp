@@ -89,6 +89,10 @@ class ARGVANE_API basic_command_line_parser {
   ///   prog -v commit -m x      records: -v   unparsed_tokens: commit -m x
   ///   prog -v -- -m x          records: -v   unparsed_tokens: -m x
   basic_command_line_parser& stop_at_first_positional();
+  /// Replaces every argument "@path" (`marker` and a path) by the arguments
+  /// of that file when run() is called, as expand_response_files does
+  /// (response_files.hpp); run() then throws its errors too.
+  basic_command_line_parser& response_files(char marker = '@');
 
   /// Parses the tokens with the settings made; a second call finds no tokens
   /// left and returns an empty result. Throws the errors of parse_command_line.
@@ -104,6 +108,8 @@ class ARGVANE_API basic_command_line_parser {
   bool stop_at_positional = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
+  bool response_files_expanded = false;
+  char response_file_marker = '@';
 };
 
 extern template class basic_command_line_parser<char>;
@@ -159,5 +165,33 @@ ARGVANE_API basic_parsed_options<char> parse_environment(const options_descripti
 ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
                                                          const char* prefix);
 ///@}
+
+/// What the prefix forms of parse_environment do with a variable whose
+/// mapped name no option of the description declares.
+enum class environment_policy {
+  keep_undeclared,    ///< a record all the same, which store() rejects (the two-argument forms)
+  ignore_undeclared,  ///< no record: the variable is skipped
+};
+
+/// The prefix forms with a policy for names that no option declares
+/// (looked up exactly, wildcards included); keep_undeclared gives what the
+/// two-argument forms give. A null `prefix` throws error
+/// "parse_environment: null prefix".
+///   parse_environment(desc, "FETCH_", environment_policy::ignore_undeclared)
+///   with FETCH_HOME=x and no option home: no record for it
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
+                                                         const std::string& prefix,
+                                                         environment_policy policy);
+/// As the form above.
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description,
+                                                         const char* prefix,
+                                                         environment_policy policy);
+
+/// One record for each variable that an option of `description` names with
+/// typed_value::env (value<int>()->env("APP_LEVEL")), keyed as the option
+/// is stored, in the order of the environment; the value is the record's
+/// one token. Variables that no option names are not read. Two options
+/// naming one variable each get a record.
+ARGVANE_API basic_parsed_options<char> parse_environment(const options_description& description);
 
 }  // namespace zorvat::argvane

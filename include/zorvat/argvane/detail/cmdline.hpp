@@ -132,6 +132,7 @@ class ARGVANE_API cmdline {
 
   const option_description* find_option(const std::string& name, bool prefix_allowed) const;
   bool prefix_matching() const;
+  bool is_number_argument(const std::string& token) const;
 
   std::vector<std::string> arguments;
   // The argument number of arguments[0]: 1, plus the tokens earlier runs
