@@ -15,6 +15,7 @@
 #include "response_file_expansion.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
+#include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsers.hpp"
 

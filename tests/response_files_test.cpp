@@ -243,7 +243,7 @@ TEST_F(response_files_test, records_and_errors_name_the_file_and_line) {
       [&] {
         command_line_parser(token_list{"-v", "@bad.rsp"}).options(desc).response_files().run();
       },
-      "unknown option --nope",
+      "unknown option nope",
       [](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), "bad.rsp:2"); });
 }
 
