@@ -49,7 +49,10 @@ int run(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
-  } catch (const std::logic_error& failure) {  // argvane::error and its kin
+  } catch (const argvane::error& failure) {
+    std::cerr << "environment_variables: " << argvane::diagnostic(failure) << '\n';
+    return 2;
+  } catch (const std::logic_error& failure) {  // a text that cannot be converted
     std::cerr << "environment_variables: " << failure.what() << '\n';
     return 2;
   }

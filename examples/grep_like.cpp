@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
     }
     argvane::notify(vm);
   } catch (const argvane::error& failure) {
-    std::cerr << "grep_like: " << failure.what() << '\n'
+    std::cerr << "grep_like: " << argvane::diagnostic(failure, &all) << '\n'
               << argvane::usage("grep_like", all, &positional);
     return 2;
   }
