@@ -12,9 +12,7 @@
 
 #include "zorvat/argvane/value_kind.hpp"
 
-namespace zorvat::argvane {
-
-namespace detail {
+namespace zorvat::argvane::detail {
 
 /// A plain record, read on every lookup of an option by the engine: every
 /// field is cheap to test. Texts are as the program gave them or as
@@ -55,6 +53,4 @@ struct value_declaration {
   }
 };
 
-}  // namespace detail
-
-}  // namespace zorvat::argvane
+}  // namespace zorvat::argvane::detail
