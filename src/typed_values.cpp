@@ -1,9 +1,9 @@
-// The typed values built into the library: the instances that
-// typed_value.hpp declares extern, bool_switch, and the parameter name of
-// every typed value.
+// The typed values built into the library: the instance for bool with
+// bool_switch, and the parameter name of every typed value. The other
+// instances that typed_value.hpp declares extern have a unit each
+// (src/typed_value_*.cpp), so that a program links only those it uses.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "zorvat/argvane/typed_value.hpp"
 
@@ -15,11 +15,6 @@ std::string detail::parameter_name(bool has_default, const std::string& default_
 }
 
 template class typed_value<bool, char>;
-template class typed_value<int, char>;
-template class typed_value<unsigned, char>;
-template class typed_value<double, char>;
-template class typed_value<std::string, char>;
-template class typed_value<std::vector<std::string>, char>;
 
 typed_value<bool, char>* bool_switch(bool* target) {
   auto switch_value = std::make_unique<typed_value<bool, char>>(target);

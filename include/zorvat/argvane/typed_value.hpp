@@ -1,8 +1,8 @@
 // Typed values: `typed_value<T, charT>`, the semantic of an option whose
 // value is a T read from tokens by validate(), with its chained setters, and
 // the factories value<T>(), wvalue<T>() and bool_switch(). The template is
-// here; the instances the library builds, bool_switch and the parameter text
-// are defined in src/typed_values.cpp.
+// here; bool_switch and the parameter text are defined in src/typed_values.cpp,
+// the instances the library builds there and in src/typed_value_*.cpp.
 #pragma once
 
 #include <any>
