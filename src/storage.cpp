@@ -226,6 +226,11 @@ class known_keys {
     if (!slots.empty()) slots[slot_of(*known.key)] = known;
   }
 
+  // Makes a key that find() gave the last one met; its slot holds it already.
+  void met_again(const known_key& known) {
+    if (&known != &last) last = known;
+  }
+
  private:
   std::size_t slot_of(const std::string& key) const {
     return std::hash<std::string>()(key) & (slots.size() - 1);
@@ -318,7 +323,7 @@ void store_call::store_records() {
         continue;
       }
       store_known(*known, index);
-      met_keys.remember(*known);
+      met_keys.met_again(*known);
     } catch (error& failure) {
       describe_failure(failure, record.origin, record.option_key);
       throw;
