@@ -133,8 +133,8 @@ bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, s
   std::vector<std::string>& tokens = record.value_tokens;
   if (taking == token_taking::one_string) {
     if (holder.has_value() || tokens.size() != 1) return false;
-    strip_quotes(tokens.front());
     holder = std::move(tokens.front());
+    strip_quotes(*std::any_cast<std::string>(&holder));
     return true;
   }
   std::vector<std::string>* held = nullptr;
@@ -142,18 +142,17 @@ bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, s
     held = std::any_cast<std::vector<std::string>>(&holder);
     if (held == nullptr) return false;
   }
-  for (std::string& token : tokens) strip_quotes(token);
-  if (held == nullptr) {
-    std::vector<std::string> list;
-    list.reserve(std::max(room, tokens.size()));
-    list.insert(list.end(), std::make_move_iterator(tokens.begin()),
-                std::make_move_iterator(tokens.end()));
-    holder = std::move(list);
-    return true;
+  // A token is changed only once it is in the list (a failed push_back
+  // leaves it as it was); a run of records to come gets its room at once,
+  // single additions grow the list as push_back does.
+  std::vector<std::string> list;
+  std::vector<std::string>& target = held == nullptr ? list : *held;
+  if (room > tokens.size()) target.reserve(target.size() + room);
+  for (std::string& token : tokens) {
+    target.push_back(std::move(token));
+    strip_quotes(target.back());
   }
-  if (room > tokens.size()) held->reserve(held->size() + room);
-  held->insert(held->end(), std::make_move_iterator(tokens.begin()),
-               std::make_move_iterator(tokens.end()));
+  if (held == nullptr) holder = std::move(list);
   return true;
 }
 
