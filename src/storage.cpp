@@ -16,6 +16,7 @@
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
+#include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
@@ -96,6 +97,66 @@ void keep_tokens(variable_value& entry, const basic_option<char>& record) {
   tokens.insert(tokens.end(), record.value_tokens.begin(), record.value_tokens.end());
 }
 
+// The semantics whose tokens store() may move into the value when the parse
+// result is given up: exactly the library's own string semantics (not a
+// class derived from them, which may read the tokens its own way).
+enum class token_taking { none, one_string, string_list };
+
+token_taking token_taking_of(const value_semantic& semantic, bool utf8) {
+  if (utf8) return token_taking::none;  // the tokens are converted first
+  const std::type_info& type = typeid(semantic);
+  if (type == typeid(typed_value<std::string, char>)) return token_taking::one_string;
+  if (type == typeid(typed_value<std::vector<std::string>, char>)) {
+    return token_taking::string_list;
+  }
+  return token_taking::none;
+}
+
+// What the string validators make of a token, made in the token itself: one
+// matching pair of enclosing apostrophes or double quotes removed.
+void strip_quotes(std::string& token) {
+  if (token.empty()) return;
+  const char first = token.front();
+  if ((first != '\'' && first != '"') || token.back() != first) return;
+  if (token.size() == 1) {
+    token.clear();
+    return;
+  }
+  token.pop_back();
+  token.erase(0, 1);
+}
+
+// Moves the tokens of `record` into `holder` as the string semantics would
+// copy them, and returns true; returns false, changing nothing, for the
+// cases in which the semantic throws (its parse then reports them). `room`
+// is the number of tokens that are still to come for a new or extended list.
+bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, std::size_t room) {
+  std::vector<std::string>& tokens = record.value_tokens;
+  if (taking == token_taking::one_string) {
+    if (holder.has_value() || tokens.size() != 1) return false;
+    holder = std::move(tokens.front());
+    strip_quotes(*std::any_cast<std::string>(&holder));
+    return true;
+  }
+  std::vector<std::string>* held = nullptr;
+  if (holder.has_value()) {
+    held = std::any_cast<std::vector<std::string>>(&holder);
+    if (held == nullptr) return false;
+  }
+  // A token is changed only once it is in the list (a failed push_back
+  // leaves it as it was); a run of records to come gets its room at once,
+  // single additions grow the list as push_back does.
+  std::vector<std::string> list;
+  std::vector<std::string>& target = held == nullptr ? list : *held;
+  if (room > tokens.size()) target.reserve(target.size() + room);
+  for (std::string& token : tokens) {
+    target.push_back(std::move(token));
+    strip_quotes(target.back());
+  }
+  if (held == nullptr) holder = std::move(list);
+  return true;
+}
+
 // Copies of the distinct names `keys` point to, sorted by shorter_or_before.
 std::vector<std::string> sorted_distinct_names(std::vector<const std::string*>& keys) {
   const auto key_order = [](const std::string* first, const std::string* second) {
@@ -133,6 +194,8 @@ struct known_key {
   variable_value* entry = nullptr;
   // Whether the entry keeps the tokens its value is made from.
   bool keeps_tokens = false;
+  // How the tokens of a given-up parse result reach the value.
+  token_taking taking = token_taking::none;
 
   bool matches(const std::string& other) const { return key != nullptr && *key == other; }
 };
@@ -163,6 +226,11 @@ class known_keys {
     if (!slots.empty()) slots[slot_of(*known.key)] = known;
   }
 
+  // Makes a key that find() gave the last one met; its slot holds it already.
+  void met_again(const known_key& known) {
+    if (&known != &last) last = known;
+  }
+
  private:
   std::size_t slot_of(const std::string& key) const {
     return std::hash<std::string>()(key) & (slots.size() - 1);
@@ -190,9 +258,13 @@ std::size_t most_new_keys(const basic_parsed_options<char>& parsed) {
 // call is in the map and final_names gained nothing.
 class store_call {
  public:
-  store_call(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8)
+  // `movable` is the records of `parsed` again when the caller gives them
+  // up: their tokens may then be moved into the values.
+  store_call(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8,
+             std::vector<basic_option<char>>* movable = nullptr)
       : description(parsed.source_description),
         records(parsed.records),
+        movable_records(movable),
         entries(map),
         final_names(storage_access::final_names(map)),
         utf8_tokens(utf8),
@@ -207,13 +279,20 @@ class store_call {
   void commit_final_names() noexcept;
 
  private:
-  void store_first_occurrence(const basic_option<char>& record);
+  void store_first_occurrence(std::size_t index);
+  // Parses record `index` into the known entry, moving its tokens when the
+  // records are given up and the semantic is a string one.
+  void store_known(const known_key& known, std::size_t index);
+  // The tokens of the records from `index` on that share its key, up to the
+  // first record with another key.
+  std::size_t tokens_in_run(std::size_t index) const;
   // Whether the option got an entry under its own key in this call.
   bool stored_here(const option_description& declared) const;
   void apply_default(const option_description& declared);
 
   const options_description* description;
   const std::vector<basic_option<char>>& records;
+  std::vector<basic_option<char>>* movable_records;
   value_map& entries;
   std::vector<std::string>& final_names;
   bool utf8_tokens;
@@ -235,17 +314,16 @@ class store_call {
 };
 
 void store_call::store_records() {
-  for (const basic_option<char>& record : records) {
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    const basic_option<char>& record = records[index];
     try {
       const known_key* known = met_keys.find(record.option_key);
       if (known == nullptr) {
-        store_first_occurrence(record);
+        store_first_occurrence(index);
         continue;
       }
-      variable_value& entry = *known->entry;
-      parse_occurrence(*known->semantic, storage_access::value(entry), record, utf8_tokens);
-      if (known->keeps_tokens) keep_tokens(entry, record);
-      met_keys.remember(*known);
+      store_known(*known, index);
+      met_keys.met_again(*known);
     } catch (error& failure) {
       describe_failure(failure, record.origin, record.option_key);
       throw;
@@ -253,10 +331,32 @@ void store_call::store_records() {
   }
 }
 
+void store_call::store_known(const known_key& known, std::size_t index) {
+  variable_value& entry = *known.entry;
+  any& holder = storage_access::value(entry);
+  if (known.taking != token_taking::none &&
+      take_tokens(known.taking, holder, (*movable_records)[index], 0)) {
+    return;
+  }
+  const basic_option<char>& record = records[index];
+  parse_occurrence(*known.semantic, holder, record, utf8_tokens);
+  if (known.keeps_tokens) keep_tokens(entry, record);
+}
+
+std::size_t store_call::tokens_in_run(std::size_t index) const {
+  const std::string& key = records[index].option_key;
+  std::size_t tokens = 0;
+  for (; index < records.size() && records[index].option_key == key; ++index) {
+    tokens += records[index].value_tokens.size();
+  }
+  return tokens;
+}
+
 // An unnamed positional token and a final option are skipped. An explicit
 // value replaces a default of an earlier call. The entry gets its semantic
 // only once the parse succeeded: notify() passes over an entry without one.
-void store_call::store_first_occurrence(const basic_option<char>& record) {
+void store_call::store_first_occurrence(std::size_t index) {
+  const basic_option<char>& record = records[index];
   const std::string& key = record.option_key;
   if (key.empty() || holds_name(final_names, key)) return;
   const option_description& declared = find_option(description, key);
@@ -266,15 +366,21 @@ void store_call::store_first_occurrence(const basic_option<char>& record) {
   if (storage_access::defaulted(entry)) entry = variable_value();
   if (!semantic->is_composing()) fixed_keys.push_back(&key);
   if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
-  parse_occurrence(*semantic, storage_access::value(entry), record, utf8_tokens);
+  const token_taking taking =
+      movable_records != nullptr ? token_taking_of(*semantic, utf8_tokens) : token_taking::none;
+  any& holder = storage_access::value(entry);
+  const bool taken = taking != token_taking::none &&
+                     take_tokens(taking, holder, (*movable_records)[index],
+                                 taking == token_taking::string_list ? tokens_in_run(index) : 0);
+  if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens);
   storage_access::semantic(entry) = std::move(semantic);
   // The first record to set the entry is where its value comes from; a
   // composing value merged into keeps the origin it had.
   value_origin& origin = storage_access::origin(entry);
   if (origin.kind() == source_kind::none) origin = record.origin;
-  const bool keeps = keeps_tokens(storage_access::value(entry));
+  const bool keeps = keeps_tokens(holder);
   if (keeps) keep_tokens(entry, record);
-  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry, keeps});
+  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry, keeps, taking});
 }
 
 void store_call::prepare_final_names() {
@@ -345,8 +451,24 @@ void store(const basic_parsed_options<char>& parsed, variables_map& map, bool ut
   }
 }
 
+// The records are released once the names the call fixes are copied out of
+// them: the defaults step reads only the declarations.
+void store(basic_parsed_options<char>&& parsed, variables_map& map, bool utf8) {
+  store_call call(parsed, map, utf8, &parsed.records);
+  call.store_records();
+  call.prepare_final_names();
+  std::vector<basic_option<char>>().swap(parsed.records);
+  call.apply_defaults();
+  call.commit_final_names();
+}
+
 void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
   store(parsed.utf8_copy, map, true);
+}
+
+void store(basic_parsed_options<wchar_t>&& parsed, variables_map& map) {
+  store(std::move(parsed.utf8_copy), map, true);
+  std::vector<basic_option<wchar_t>>().swap(parsed.records);
 }
 
 void notify(variables_map& map) {

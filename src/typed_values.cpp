@@ -1,12 +1,12 @@
-// The typed values built into the library: the instances that
-// typed_value.hpp declares extern, the two switches, the parameter name of
-// every typed value, and the messages of the constraints that typed values
-// check while reading tokens.
+// The typed values built into the library: the instance for bool, the two
+// switches, the parameter name of every typed value, and the messages of the
+// constraints that typed values check while reading tokens. The other
+// instances that typed_value.hpp declares extern have a unit each
+// (src/typed_value_*.cpp), so that a program links only those it uses.
 #include <exception>
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "value_texts.hpp"
 #include "zorvat/argvane/convert.hpp"
@@ -85,11 +85,6 @@ void detail::count_occurrence(any& value_store, const std::vector<std::string>& 
 }
 
 template class typed_value<bool, char>;
-template class typed_value<int, char>;
-template class typed_value<unsigned, char>;
-template class typed_value<double, char>;
-template class typed_value<std::string, char>;
-template class typed_value<std::vector<std::string>, char>;
 
 typed_value<bool, char>* bool_switch(bool* target) {
   auto switch_value = std::make_unique<typed_value<bool, char>>(target);

@@ -493,6 +493,8 @@ TEST(config_file_test, file_name_form_reads_the_file) {
   const parsed_options parsed = parse_config_file(file.string().c_str(), declared);
   EXPECT_EQ(parsed.source_description, &declared);
   EXPECT_EQ(records_of(parsed), (record_list{{"name", {"v"}}, {"a.b", {"1"}}}));
+  // The records' origins name the file as given.
+  EXPECT_EQ(parsed.records.at(1).origin, value_origin::config_file(file.string(), 4));
 }
 
 TEST(config_file_test, file_name_form_reports_a_missing_file) {

@@ -777,5 +777,85 @@ TEST_F(store_failure_test, repeated_record_after_a_failed_store_reaches_the_sema
   EXPECT_EQ(map["once"].as<std::string>(), "a");
 }
 
+// Storing a result that is given up gives the values, errors and entries
+// the const form gives, for the string semantics whose tokens it moves and
+// for the others; the records are released after success only.
+TEST(given_up_store_test, results_store_as_copied_ones) {
+  std::vector<std::string> files;
+  options_description options;
+  options.add_options()("name", value<std::string>(), "")(
+      "file", value<std::vector<std::string>>(&files), "")(
+      "tag", value<std::vector<std::string>>()->set_composing(), "")("level", value<int>(), "");
+  positional_options_description positions;
+  positions.add("file", -1);
+  const auto parse = [&](const std::vector<std::string>& tokens) {
+    return command_line_parser(tokens).options(options).positional(positions).run();
+  };
+  struct store_case {
+    const char* what;
+    std::vector<std::string> tokens;
+  };
+  const std::vector<store_case> cases{
+      {"quotes", {"--name='a b'", "\"x\"", "'", "--tag", "\"\"", "y", "--tag=t", "--level", "4"}},
+      {"a string twice", {"--name=a", "--name=b"}},
+      {"a list around other options", {"a", "--tag=1", "b", "c", "--tag", "2", "d"}},
+      {"a bad number after strings", {"a", "b", "--name", "n", "--level=x"}},
+  };
+  for (const store_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const parsed_options kept = parse(row.tokens);
+    variables_map by_copy;
+    variables_map by_move;
+    std::string copy_failure;
+    std::string move_failure;
+    try {
+      store(kept, by_copy);
+    } catch (const error& failure) {
+      copy_failure = failure.what();
+    }
+    parsed_options given_up = parse(row.tokens);
+    try {
+      store(std::move(given_up), by_move);
+    } catch (const error& failure) {
+      move_failure = failure.what();
+    }
+    EXPECT_EQ(move_failure, copy_failure);
+    // After a throw the result keeps its records; after success none (what
+    // store() leaves in the moved-from result is part of its contract).
+    EXPECT_EQ(given_up.records.size(),  // NOLINT(bugprone-use-after-move)
+              copy_failure.empty() ? 0 : kept.records.size());
+    ASSERT_EQ(by_move.size(), by_copy.size());
+    for (const auto& [key, entry] : by_copy) {
+      SCOPED_TRACE(key);
+      const variable_value& moved = by_move[key];
+      EXPECT_EQ(moved.is_empty(), entry.is_empty());
+      EXPECT_EQ(moved.origin(), entry.origin());
+      if (const auto* text = std::any_cast<std::string>(&entry.holder())) {
+        EXPECT_EQ(moved.as<std::string>(), *text);
+      } else if (const auto* list = std::any_cast<std::vector<std::string>>(&entry.holder())) {
+        EXPECT_EQ(moved.as<std::vector<std::string>>(), *list);
+      } else if (const auto* number = std::any_cast<int>(&entry.holder())) {
+        EXPECT_EQ(moved.as<int>(), *number);
+      }
+    }
+  }
+
+  // A composing list extended by a second given-up result, and a wide one.
+  variables_map map;
+  store(parse({"--tag=a", "f"}), map);
+  store(parse({"--tag", "'b'", "--tag=c"}), map);
+  EXPECT_EQ(map["tag"].as<std::vector<std::string>>(), (std::vector<std::string>{"a", "b", "c"}));
+  wparsed_options wide = wcommand_line_parser(std::vector<std::wstring>{L"--tag=w", L"g"})
+                             .options(options)
+                             .positional(positions)
+                             .run();
+  store(std::move(wide), map);
+  EXPECT_TRUE(wide.records.empty());  // NOLINT(bugprone-use-after-move): store's contract
+  EXPECT_TRUE(wide.utf8_copy.records.empty());
+  EXPECT_EQ(map["tag"].as<std::vector<std::string>>().size(), 4U);
+  notify(map);
+  EXPECT_EQ(files, (std::vector<std::string>{"f"}));
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

@@ -4,9 +4,9 @@
 /// default, composing, token counts, a callback, and the constraints: required,
 /// a value name, an implicit value, choices, a range, needs and excludes), and
 /// the factories value<T>(), wvalue<T>(), bool_switch() and count_switch().
-/// The template is here; the instances the library builds, the switches, the
-/// parameter text and the constraint messages are defined in
-/// src/typed_values.cpp.
+/// The template is here; the switches, the parameter text, the constraint
+/// messages and the bool instance are defined in src/typed_values.cpp, the
+/// other instances the library builds in src/typed_value_*.cpp.
 #pragma once
 
 #include <algorithm>

@@ -63,7 +63,10 @@ class ARGVANE_API cmdline {
   // Parses the remaining tokens: one record per option occurrence and per
   // positional token, in command-line order. Names are canonical keys;
   // positional records are numbered and, with a positional description,
-  // named. Throws unknown_option, ambiguous_option,
+  // named. Each record's origin is command_line(n), n the number of the
+  // token it was made from (1 for the first token given, counting on across
+  // runs), unless a custom style parser gave it another; the errors of the
+  // engine carry the origin of the token being read. Throws unknown_option, ambiguous_option,
   // invalid_command_line_syntax and too_many_positional_options_error, and
   // passes the extensions' exceptions on; after a throw the tokens already
   // consumed stay removed. Linear in the number of tokens unless a custom

@@ -86,8 +86,8 @@ class ARGVANE_API common_config_file_iterator
   // Registers every name (throws error "bad prefixes" when one wildcard
   // prefix begins with another) and reads nothing yet.
   explicit common_config_file_iterator(const std::set<std::string>& allowed_options);
-  // The same, naming the source the lines come from in the origin of every
-  // record (and error) it gives: config_file(`source_name`, line).
+  /// The same, naming the source the lines come from in the origin of every
+  /// record (and error) it gives: config_file(`source_name`, line).
   common_config_file_iterator(const std::set<std::string>& allowed_options,
                               value_origin::shared_name source_name);
   common_config_file_iterator(const common_config_file_iterator& other);
@@ -154,7 +154,7 @@ class ARGVANE_API basic_config_file_iterator : public common_config_file_iterato
   // the iterator is ready at once. Throws what get() throws.
   basic_config_file_iterator(std::basic_istream<charT>& stream,
                              const std::set<std::string>& allowed_options);
-  // The same, with the records' origins naming `source_name`.
+  /// The same, with the records' origins naming `source_name`.
   basic_config_file_iterator(std::basic_istream<charT>& stream,
                              const std::set<std::string>& allowed_options,
                              value_origin::shared_name source_name);

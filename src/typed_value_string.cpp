@@ -1,0 +1,11 @@
+// The library's instance of typed_value for std::string, in a unit of its own
+// so that a program that reads no such value does not link it.
+#include <string>
+
+#include "zorvat/argvane/typed_value.hpp"
+
+namespace zorvat::argvane {
+
+template class typed_value<std::string, char>;
+
+}  // namespace zorvat::argvane
