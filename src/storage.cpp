@@ -13,6 +13,7 @@
 #include "final_name_list.hpp"
 #include "notify_checks.hpp"
 #include "storage_access.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
@@ -104,6 +105,12 @@ enum class token_taking { none, one_string, string_list };
 
 token_taking token_taking_of(const value_semantic& semantic, bool utf8) {
   if (utf8) return token_taking::none;  // the tokens are converted first
+  // A value with choices or an implicit value is checked or made by its
+  // parse(): its tokens go through it.
+  const detail::value_declaration* declared = semantic.declaration();
+  if (declared != nullptr && (!declared->choice_texts.empty() || declared->has_implicit_value)) {
+    return token_taking::none;
+  }
   const std::type_info& type = typeid(semantic);
   if (type == typeid(typed_value<std::string, char>)) return token_taking::one_string;
   if (type == typeid(typed_value<std::vector<std::string>, char>)) {
@@ -438,6 +445,13 @@ void store_call::apply_default(const option_description& declared) {
 // final_names has room for them.
 void store_call::commit_final_names() noexcept { merge_names(final_names, newly_fixed); }
 
+// Keeps, for notify(), the checks that the declarations of `parsed` ask for.
+void record_checks(const basic_parsed_options<char>& parsed, variables_map& map) {
+  if (parsed.source_description != nullptr) {
+    detail::record_notify_checks(*parsed.source_description, storage_access::notify_checks(map));
+  }
+}
+
 }  // namespace
 
 void store(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8) {
@@ -446,9 +460,7 @@ void store(const basic_parsed_options<char>& parsed, variables_map& map, bool ut
   call.prepare_final_names();
   call.apply_defaults();
   call.commit_final_names();
-  if (parsed.source_description != nullptr) {
-    detail::record_notify_checks(*parsed.source_description, storage_access::notify_checks(map));
-  }
+  record_checks(parsed, map);
 }
 
 // The records are released once the names the call fixes are copied out of
@@ -460,6 +472,7 @@ void store(basic_parsed_options<char>&& parsed, variables_map& map, bool utf8) {
   std::vector<basic_option<char>>().swap(parsed.records);
   call.apply_defaults();
   call.commit_final_names();
+  record_checks(parsed, map);
 }
 
 void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map) {
