@@ -187,7 +187,7 @@ class diagnostic_sources_test : public ::testing::Test {
         ("fragile", value<fragile>()->set_default(fragile()), "a default that fails");
   }
 
-  void store_command_line(std::vector<std::string> arguments) {
+  void store_command_line(const std::vector<std::string>& arguments) {
     store(command_line_parser(arguments).options(options).run(), values);
   }
   void store_config(const std::string& text, const std::string& name) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "zorvat/argvane/detail/value_writer.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/validators.hpp"
@@ -81,7 +82,7 @@ std::string default_text_of(const std::vector<T>& values) {
 /// bool_switch()), configure it with the chained setters, and hand it to an
 /// option description, which owns it from then on.
 template <class T, class charT = char>
-class typed_value : public value_semantic_codecvt_helper<charT> {
+class typed_value : public value_semantic_codecvt_helper<charT>, public detail::value_writer {
  public:
   /// `target` (null allowed) is the variable notify() writes.
   explicit typed_value(T* target) : target_variable(target) {}
@@ -107,6 +108,10 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   /// Writes the variable, then calls the callback, with the T held by
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
+  /// Appends the T held by value_store as write_config writes it: one text,
+  /// or one per element of a list, as operator<< writes it; false when
+  /// value_store holds no T or it cannot be written.
+  bool write_texts(const any& value_store, std::vector<std::string>& texts) const override;
 
  protected:
   /// Converts the tokens with validate() for T.
@@ -189,6 +194,13 @@ void typed_value<T, charT>::notify(const any& value_store) const {
   if (final_value == nullptr) return;
   if (target_variable != nullptr) *target_variable = *final_value;
   if (notify_callback) notify_callback(*final_value);
+}
+
+template <class T, class charT>
+bool typed_value<T, charT>::write_texts(const any& value_store,
+                                        std::vector<std::string>& texts) const {
+  const T* held = std::any_cast<T>(&value_store);
+  return held != nullptr && detail::append_texts(*held, texts);
 }
 
 template <class T, class charT>
