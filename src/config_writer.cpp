@@ -123,14 +123,16 @@ bool all_fit(const std::vector<std::string>& texts) {
 }
 
 // The lines of one entry: its origin, then its values or the reason why
-// there are none.
-void write_entry(std::ostream& out, const std::string& name, const variable_value& entry,
-                 const value_semantic* declared_semantic, bool with_origins) {
+// there are none. `readable_name` says whether the parser takes the name.
+void write_entry(std::ostream& out, const std::string& name, bool readable_name,
+                 const variable_value& entry, const value_semantic* declared_semantic,
+                 bool with_origins) {
   if (entry.is_empty()) return;
   const value_semantic* semantic = storage_access::semantic(entry).get();
   if (semantic == nullptr) semantic = declared_semantic;
   std::vector<std::string> texts;
-  const bool written = fits_as_name(name) && texts_of(entry, semantic, texts) && all_fit(texts);
+  const bool written =
+      readable_name && fits_as_name(name) && texts_of(entry, semantic, texts) && all_fit(texts);
   if (written && texts.empty()) return;  // an empty list: nothing to read back
   if (with_origins && entry.origin().kind() != source_kind::none) {
     out << "# " << comment_text(to_string(entry.origin())) << '\n';
@@ -143,7 +145,9 @@ void write_entry(std::ostream& out, const std::string& name, const variable_valu
 }
 
 // The entries a wildcard option covers, in name order, except those that
-// another option declares (they are written in its place).
+// another option declares (they are written in its place). The command line
+// also takes the bare prefix ("plugin.") as a name, a configuration file
+// does not.
 void write_wildcard(std::ostream& out, const std::string& long_name, const variables_map& values,
                     const value_semantic* semantic, const std::set<std::string>& declared_names,
                     bool with_origins) {
@@ -152,7 +156,8 @@ void write_wildcard(std::ostream& out, const std::string& long_name, const varia
        position != values.end() && position->first.compare(0, prefix.size(), prefix) == 0;
        ++position) {
     if (declared_names.count(position->first) != 0) continue;
-    write_entry(out, position->first, position->second, semantic, with_origins);
+    const bool readable_name = position->first.size() > prefix.size();
+    write_entry(out, position->first, readable_name, position->second, semantic, with_origins);
   }
 }
 
@@ -177,7 +182,7 @@ void write_config(std::ostream& out, const variables_map& values,
     }
     const auto position = values.find(long_name);
     if (position != values.end()) {
-      write_entry(out, long_name, position->second, semantic, with_origins);
+      write_entry(out, long_name, true, position->second, semantic, with_origins);
     }
   }
 }

@@ -216,10 +216,11 @@ TEST(config_writer_lines, what_cannot_be_written) {
       {"fine", {"--text", "a b"}, "text = a b\n"},
   };
   const std::string other_lines =
-      "# help: cannot be written here\n"    // its value "" reads back as no value
-      "# hidden: cannot be written here\n"  // no operator<<
-      "# nan: cannot be written here\n"     // no text reads back as NaN
-      "# some: cannot be written here\n"    // one element of the list
+      "# help: cannot be written here\n"     // its value "" reads back as no value
+      "# hidden: cannot be written here\n"   // no operator<<
+      "# nan: cannot be written here\n"      // no text reads back as NaN
+      "# some: cannot be written here\n"     // one element of the list
+      "# plugin.: cannot be written here\n"  // the bare prefix of the wildcard
       "# plugin.a\\nb: cannot be written here\n"
       "# plugin.b#: cannot be written here\n"
       "plugin.c = 1\n";
@@ -227,7 +228,7 @@ TEST(config_writer_lines, what_cannot_be_written) {
     SCOPED_TRACE(row.what);
     std::vector<std::string> arguments = row.arguments;
     arguments.insert(arguments.end(), {"--help", "--some", "fine", "--some", "#", "--plugin.b#=1",
-                                       "--plugin.c", "1", "--plugin.a\nb", "1"});
+                                       "--plugin.c", "1", "--plugin.a\nb", "1", "--plugin.", "1"});
     variables_map values;
     store(command_line_parser(arguments).options(options).run(), values);
     std::ostringstream out;

@@ -36,10 +36,12 @@ class variables_map;
 /// values with the digits they need to read back unchanged). A value is
 /// never altered: one that has no such text, or whose text (or option name)
 /// the configuration syntax cannot hold (empty, containing '#' or a line
-/// break, starting or ending with a blank; a name also containing '='), is
-/// written as the comment line "# NAME: cannot be written here". Line breaks
-/// inside comments are written as "\n" and "\r". Throws only what `out`
-/// throws and std::bad_alloc.
+/// break, starting or ending with a blank; a name also containing '=', or
+/// the bare prefix "plugin." of a wildcard), is written as the comment line
+/// "# NAME: cannot be written here". An empty list writes nothing. Tokens are
+/// written as they were read (UTF-8 from wide sources). Line breaks inside
+/// comments are written as "\n" and "\r". Throws only what `out` throws and
+/// std::bad_alloc.
 ARGVANE_API void write_config(std::ostream& out, const variables_map& values,
                               const options_description& options, bool with_origins = true);
 
