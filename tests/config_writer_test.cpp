@@ -237,6 +237,32 @@ TEST(config_writer_lines, what_cannot_be_written) {
   }
 }
 
+// Defaults of the other number and character types: floating values get
+// the digits they need, small integer types are written as numbers.
+TEST(config_writer_lines, defaults_of_other_types) {
+  options_description options;
+  options.add_options()                                                 //
+      ("float", value<float>()->set_default(0.1F), "")                  //
+      ("long-double", value<long double>()->set_default(1.0L / 3), "")  //
+      ("byte", value<signed char>()->set_default(-5), "")               //
+      ("letter", value<char>()->set_default('x'), "");
+  variables_map values;
+  store(parsed_options(&options), values);
+  std::ostringstream out;
+  write_config(out, values, options, false);
+  const std::string expected_prefix = "float = 0.1\nlong-double = 0.";
+  ASSERT_EQ(out.str().substr(0, expected_prefix.size()), expected_prefix);
+  std::istringstream stream(out.str());
+  variables_map fresh;
+  store(parse_config_file(stream, options), fresh);
+  EXPECT_EQ(fresh["float"].as<float>(), 0.1F);
+  EXPECT_EQ(fresh["long-double"].as<long double>(), 1.0L / 3);
+  EXPECT_EQ(fresh["byte"].as<signed char>(), -5);
+  EXPECT_EQ(fresh["letter"].as<char>(), 'x');
+  for (const auto& [name, entry] : fresh) EXPECT_FALSE(entry.is_defaulted()) << name;
+  EXPECT_NE(out.str().find("byte = -5\nletter = x\n"), std::string::npos) << out.str();
+}
+
 // Line breaks in an origin's name stay inside its comment.
 TEST(config_writer_lines, comments_hold_one_line) {
   options_description options;
