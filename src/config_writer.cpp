@@ -96,8 +96,10 @@ std::string comment_text(const std::string& text) {
 
 // The texts `entry` is written with, one per line; false when it has none.
 // A value given by a source is written from its tokens, which read back into
-// the same value whatever its type; a default and a value made from no token
-// (a switch) are written by their semantic.
+// the same value whatever its type. An occurrence of an option that may take
+// no token (a switch) adds to its value without adding a token, so such an
+// option's tokens need not make its whole value: its semantic writes it, as
+// it writes a default.
 bool texts_of(const variable_value& entry, const value_semantic* semantic,
               std::vector<std::string>& texts) {
   const any& value = entry.holder();
@@ -110,7 +112,8 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
     return true;
   }
   const std::vector<std::string>& tokens = storage_access::tokens(entry);
-  if (!entry.is_defaulted() && !tokens.empty()) {
+  const bool every_occurrence_has_tokens = semantic == nullptr || semantic->min_tokens() > 0;
+  if (!entry.is_defaulted() && !tokens.empty() && every_occurrence_has_tokens) {
     texts = tokens;
     return true;
   }

@@ -31,9 +31,10 @@ class variables_map;
 ///   threads = 1
 /// \endverbatim
 /// A value given by a source is written from the tokens it was read from (a
-/// std::string or a list of them: from the value itself), a default, or a
-/// value read from no token, with operator<< of its elements (floating
-/// values with the digits they need to read back unchanged). A value is
+/// std::string or a list of them: from the value itself); a default, and
+/// the value of an option that may take no token (a switch), with
+/// operator<< of its elements (floating values with the digits they need to
+/// read back unchanged). A value is
 /// never altered: one that has no such text, or whose text (or option name)
 /// the configuration syntax cannot hold (empty, containing '#' or a line
 /// break, starting or ending with a blank; a name also containing '=', or
