@@ -106,7 +106,9 @@ void print(const argvane::variables_map& vm) {
   }
 }
 
-int run(std::wistream& configuration) {
+// Reads `configuration`, named `source_name` in error messages (empty: the
+// embedded file, whose lines are named "config line N").
+int run(std::wistream& configuration, const std::string& source_name) {
   // clang-format off
   argvane::options_description desc("Server settings");
   desc.add_options()
@@ -119,8 +121,14 @@ int run(std::wistream& configuration) {
   // clang-format on
 
   argvane::variables_map vm;
-  argvane::store(argvane::parse_config_file(configuration, desc), vm);
-  argvane::notify(vm);
+  try {
+    argvane::store(argvane::parse_config_file(configuration, desc, source_name), vm);
+    argvane::notify(vm);
+  } catch (const argvane::error& failure) {
+    // The file and line, and the names the file may have meant.
+    std::cerr << "config_sections: " << argvane::diagnostic(failure, &desc) << '\n';
+    return 2;
+  }
   print(vm);
   return 0;
 }
@@ -132,7 +140,7 @@ int run_file(const char* file_name) {
   file.imbue(std::locale(file.getloc(), new argvane::detail::utf8_codecvt_facet));
   file.open(file_name);
   if (!file) throw argvane::error(std::string("cannot open ") + file_name);
-  return run(file);
+  return run(file, file_name);
 }
 
 }  // namespace
@@ -141,8 +149,8 @@ int main(int argc, char* argv[]) {
   try {
     if (argc > 1) return run_file(argv[1]);
     std::wistringstream embedded(embedded_configuration);
-    return run(embedded);
-  } catch (const std::logic_error& failure) {  // argvane::error and its kin
+    return run(embedded, "");
+  } catch (const std::logic_error& failure) {  // a file that cannot be opened, bad text
     std::cerr << "config_sections: " << failure.what() << '\n';
     return 2;
   }

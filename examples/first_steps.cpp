@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
     argvane::store(argvane::parse_command_line(argc, argv, desc), vm);
     argvane::notify(vm);
   } catch (const argvane::error& failure) {
-    std::cerr << "first_steps: " << failure.what() << '\n' << desc;
+    // One line that says what is wrong, where, and what was probably meant.
+    std::cerr << "first_steps: " << argvane::diagnostic(failure, &desc) << '\n' << desc;
     return 2;
   }
 

@@ -4,10 +4,13 @@
 // the source of each. It does not touch any image.
 //
 //   imgproc [options] IMAGE [IMAGE...]
+//   imgproc --print-config [options]
 //
 // The first source that gives an option wins; list options (--include)
-// gather the values of every source. A user error is one line on stderr and
-// exit status 2.
+// gather the values of every source. --print-config prints the final
+// settings as a configuration file, each with where it came from. A user
+// error is one line on stderr, naming where the wrong text stands, and exit
+// status 2.
 #include <iomanip>
 #include <iostream>
 #include <set>
@@ -102,7 +105,8 @@ void declare_options(declarations& d, settings& s) {
       ("help,h", "print this help text and exit")
       ("config,c", argvane::value<std::string>(&s.config_file),
        "read further settings from this file")
-      ("verbose,v", argvane::bool_switch(&s.verbose), "report every step");
+      ("verbose,v", argvane::bool_switch(&s.verbose), "report every step")
+      ("print-config", "print the settings as a configuration file and exit");
   d.input.add_options()
       ("include,I", argvane::value<std::vector<std::string>>(&s.include_paths)->set_composing(),
        "directory searched for the images; may be repeated")
@@ -210,11 +214,7 @@ int report_usage_error(const std::string& message) {
   return usage_error_status;
 }
 
-int run(int argc, char* argv[]) {
-  settings s;
-  declarations d;
-  declare_options(d, s);
-
+int run(int argc, char* argv[], settings& s, const declarations& d) {
   argvane::variables_map vm;
   std::vector<source> sources;
 
@@ -247,6 +247,13 @@ int run(int argc, char* argv[]) {
 
   argvane::notify(vm);
 
+  // The settings a configuration file can hold, in declaration order, each
+  // after a comment that says where its value came from.
+  if (vm.count("print-config") != 0) {
+    argvane::write_config(std::cout, vm, d.shared);
+    return 0;
+  }
+
   if (s.first_image.empty()) return report_usage_error("no input image given");
   print_settings(s, vm, d.command_line, sources);
   return 0;
@@ -255,12 +262,19 @@ int run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  settings s;
+  declarations d;
+  declare_options(d, s);
   try {
-    return run(argc, argv);
+    return run(argc, argv, s, d);
   } catch (const argvane::error& failure) {
     // Every user error: an unknown or ambiguous option, a bad or missing
-    // value, a bad configuration line or environment variable.
-    return report_usage_error(failure.what());
+    // value, a bad configuration line or environment variable. The line
+    // names where it stands, and a misspelt name gets the names the source
+    // it stands in accepts.
+    const bool from_command_line = failure.origin().kind() == argvane::source_kind::command_line;
+    return report_usage_error(
+        argvane::diagnostic(failure, from_command_line ? &d.command_line : &d.shared));
   } catch (const std::logic_error& failure) {
     // A token that is not valid text ("character conversion failed").
     return report_usage_error(failure.what());

@@ -61,7 +61,10 @@ int run(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
-  } catch (const std::logic_error& failure) {  // argvane::error and its kin
+  } catch (const argvane::error& failure) {  // with the argument or line it is about
+    std::cerr << "response_file: " << argvane::diagnostic(failure) << '\n';
+    return 2;
+  } catch (const std::logic_error& failure) {  // text that is not valid
     std::cerr << "response_file: " << failure.what() << '\n';
     return 2;
   }

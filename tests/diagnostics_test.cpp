@@ -1,13 +1,20 @@
 // Tests of suggest_options (distance limits, case, prefixes, ranking and its
 // limit, the names never suggested) and of diagnostic (each kind of error
-// with and without origin, option name and description).
+// with and without origin, option name and description, and the lines for
+// errors out of every parser and store()).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <istream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/environment_guard.hpp"
 #include "zorvat/argvane.hpp"
 
 namespace zorvat::argvane {
@@ -149,6 +156,149 @@ TEST(diagnostics_test, diagnostic_lines) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(diagnostic(*row.failure, row.with_options ? &options : nullptr), row.expected);
   }
+}
+
+// A value whose copies fail while `broken` is set, so that store() fails to
+// apply its default.
+struct fragile {
+  static bool broken;
+  fragile() = default;
+  fragile(const fragile& /*other*/) {
+    if (broken) throw validation_error("cannot copy the default");
+  }
+  fragile& operator=(const fragile&) = default;
+  ~fragile() = default;
+  friend std::istream& operator>>(std::istream& in, fragile& /*value*/) { return in; }
+};
+bool fragile::broken = false;
+
+// The options the parsers read, and what they were read into.
+class diagnostic_sources_test : public ::testing::Test {
+ protected:
+  diagnostic_sources_test() {
+    options.add_options()                                                  //
+        ("quality,q", value<int>(), "quality")                             //
+        ("verbose,v", "more output")                                       //
+        ("color", value<std::string>(), "color")                           //
+        ("color-scheme", value<std::string>(), "scheme")                   //
+        ("port", value<int>(), "port")                                     //
+        ("level,l", value<int>(), "level")                                 //
+        ("number", value<std::vector<int>>()->set_composing(), "numbers")  //
+        ("fragile", value<fragile>()->set_default(fragile()), "a default that fails");
+  }
+
+  void store_command_line(const std::vector<std::string>& arguments) {
+    store(command_line_parser(arguments).options(options).run(), values);
+  }
+  void store_config(const std::string& text, const std::string& name) {
+    std::istringstream stream(text);
+    store(parse_config_file(stream, options, name), values);
+  }
+
+  options_description options;
+  variables_map values;
+};
+
+// The line for the error `action` throws; "" when it throws none.
+std::string diagnostic_of(const std::function<void()>& action, const options_description& options) {
+  try {
+    action();
+  } catch (const error& failure) {
+    return diagnostic(failure, &options);
+  }
+  return "";
+}
+
+TEST_F(diagnostic_sources_test, every_source_names_the_place) {
+  const std::string file_name = ::testing::TempDir() + "diagnostic_sources_test.ini";
+  {
+    std::ofstream file(file_name);
+    file << "# settings\nlevel = 2\nqualty = 90\n";
+  }
+  const argvane_test::scoped_variable port("APP_PORT", "abc");
+  struct source_case {
+    const char* source;
+    std::function<void()> action;
+    std::string expected;
+  };
+  const std::vector<source_case> cases{
+      {"command line",
+       [&] {
+         store_command_line({"-v", "--qualty", "5"});
+       },
+       "unknown option qualty (command line argument 2); did you mean '--quality'?"},
+      {"command line, second occurrence",
+       [&] {
+         store_command_line({"-v", "--level", "1", "--level", "2"});
+       },
+       "multiple_occurrences for option '--level' (command line argument 4)"},
+      {"command line, ambiguous prefix",
+       [&] {
+         store_command_line({"--col", "red"});
+       },
+       "ambiguous option col: could be '--color' or '--color-scheme' (command line argument 1)"},
+      {"a record of several tokens for a value of one",
+       [&] {
+         // Only a program's own parser can make such a record.
+         parsed_options parsed(&options);
+         parsed.records.emplace_back();
+         parsed.records.back().option_key = "verbose";
+         parsed.records.back().value_tokens = {"a", "b"};
+         parsed.records.back().origin = value_origin::command_line(3);
+         store(parsed, values);
+       },
+       "multiple_values for option '--verbose' (command line argument 3)"},
+      {"command line, a short option's bad value",
+       [&] {
+         store_command_line({"-q", "high"});
+       },
+       "in option 'quality': invalid option value 'high' (command line argument 1)"},
+      {"wide command line",
+       [&] {
+         const wchar_t* argv[] = {L"prog", L"-v", L"--levl=3"};
+         store(wcommand_line_parser(3, argv).options(options).run(), values);
+       },
+       "unknown option levl (command line argument 2); did you mean '--level'?"},
+      {"config stream", [&] { store_config("[x]\n\nprot = 1\n", "app.ini"); },
+       "unknown option x.prot (app.ini:3)"},
+      {"config stream, a suggestion", [&] { store_config("# a comment\n\nprot = 1\n", "app.ini"); },
+       "unknown option prot (app.ini:3); did you mean 'port'?"},
+      {"config stream without a name",
+       [&] {
+         std::istringstream stream("level = 1\nlevel\n");
+         store(parse_config_file(stream, options), values);
+       },
+       "unrecognized line in 'level' (config line 2)"},
+      {"wide config stream",
+       [&] {
+         std::wistringstream stream(L"level = \u00e9t\u00e9\nprot = 1\n");
+         store(parse_config_file(stream, options, "app.ini"), values);
+       },
+       "unknown option prot (app.ini:2); did you mean 'port'?"},
+      {"config file", [&] { store(parse_config_file(file_name.c_str(), options), values); },
+       "unknown option qualty (" + file_name + ":3); did you mean 'quality'?"},
+      {"environment", [&] { store(parse_environment(options, "APP_"), values); },
+       "in option 'port': invalid option value 'abc' (environment variable APP_PORT)"},
+      {"default",
+       [&] {
+         fragile::broken = true;
+         store_command_line({"-v"});
+       },
+       "in option 'fragile': cannot copy the default (default value)"},
+      {"composing values from two sources",
+       [&] {
+         store_command_line({"--number", "1"});
+         store_config("number = 2\nnumber = x\n", "app.ini");
+       },
+       "in option 'number': invalid option value 'x' (app.ini:2)"},
+  };
+  for (const source_case& row : cases) {
+    SCOPED_TRACE(row.source);
+    values.clear();
+    fragile::broken = false;
+    EXPECT_EQ(diagnostic_of(row.action, options), row.expected);
+  }
+  std::remove(file_name.c_str());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/detail/value_writer.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/types.hpp"
@@ -155,7 +156,7 @@ ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr
 /// excludes are checked by notify(), before it writes any variable, where
 /// "given" means set by a source other than a default.
 template <class T, class charT = char>
-class typed_value : public value_semantic_codecvt_helper<charT> {
+class typed_value : public value_semantic_codecvt_helper<charT>, public detail::value_writer {
  public:
   /// A list value type's element type, which choices and range are about.
   using element_type = typename detail::list_traits<T>::element;
@@ -230,6 +231,10 @@ class typed_value : public value_semantic_codecvt_helper<charT> {
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
   const detail::value_declaration* declaration() const override;
+  /// Appends the T held by value_store as write_config writes it: one text,
+  /// or one per element of a list, as operator<< writes it; false when
+  /// value_store holds no T or it cannot be written.
+  bool write_texts(const any& value_store, std::vector<std::string>& texts) const override;
 
  protected:
   /// Converts the tokens with validate() for T.
@@ -409,6 +414,13 @@ void typed_value<T, charT>::notify(const any& value_store) const {
 template <class T, class charT>
 const detail::value_declaration* typed_value<T, charT>::declaration() const {
   return &declared;
+}
+
+template <class T, class charT>
+bool typed_value<T, charT>::write_texts(const any& value_store,
+                                        std::vector<std::string>& texts) const {
+  const T* held = std::any_cast<T>(&value_store);
+  return held != nullptr && detail::append_texts(*held, texts);
 }
 
 template <class T, class charT>

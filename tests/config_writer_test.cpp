@@ -1,0 +1,298 @@
+// Tests of write_config: the lines it writes (origins, order, lists,
+// defaults, wildcards, options it skips), the round trip through
+// parse_config_file and store() for every kind of value, and the comment
+// lines for values it cannot write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/environment_guard.hpp"
+#include "zorvat/argvane.hpp"
+
+namespace zorvat::argvane {
+namespace {
+
+// A program type read and written as "x,y".
+struct point {
+  int x = 0;
+  int y = 0;
+  friend std::istream& operator>>(std::istream& in, point& value) {
+    char comma = 0;
+    in >> value.x >> comma >> value.y;
+    if (comma != ',') in.setstate(std::ios::failbit);
+    return in;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const point& value) {
+    return out << value.x << ',' << value.y;
+  }
+};
+
+// A program type that can be read but not written.
+struct opaque {
+  friend std::istream& operator>>(std::istream& in, opaque& /*value*/) { return in; }
+};
+
+// The value of every entry as one text that says its type, so that two maps
+// compare by their values alone (not by whether a value is a default).
+std::string value_text(const variable_value& entry) {
+  const any& value = entry.holder();
+  std::ostringstream text;
+  text.precision(std::numeric_limits<double>::max_digits10);
+  if (const auto* held = std::any_cast<std::string>(&value)) {
+    text << "string " << *held;
+  } else if (const auto* number = std::any_cast<int>(&value)) {
+    text << "int " << *number;
+  } else if (const auto* floating = std::any_cast<double>(&value)) {
+    text << "double " << *floating;
+  } else if (const auto* flag = std::any_cast<bool>(&value)) {
+    text << "bool " << *flag;
+  } else if (const auto* place = std::any_cast<point>(&value)) {
+    text << "point " << *place;
+  } else if (const auto* strings = std::any_cast<std::vector<std::string>>(&value)) {
+    text << "strings";
+    for (const std::string& element : *strings) text << " [" << element << "]";
+  } else if (const auto* numbers = std::any_cast<std::vector<int>>(&value)) {
+    text << "ints";
+    for (const int element : *numbers) text << ' ' << element;
+  } else {
+    text << "?";
+  }
+  return text.str();
+}
+
+std::map<std::string, std::string> values_of(const variables_map& values) {
+  std::map<std::string, std::string> result;
+  for (const auto& [name, entry] : values) result[name] = value_text(entry);
+  return result;
+}
+
+class config_writer_test : public ::testing::Test {
+ protected:
+  config_writer_test() {
+    options.add_options()                                                  //
+        ("name", value<std::string>(), "")                                 //
+        ("count,c", value<int>(), "")                                      //
+        ("ratio", value<double>(), "")                                     //
+        ("enabled", value<bool>(), "")                                     //
+        ("verbose,v", bool_switch(), "")                                   //
+        ("tag,t", value<std::vector<std::string>>()->set_composing(), "")  //
+        ("number,n", value<std::vector<int>>()->set_composing(), "")       //
+        ("origin", value<point>(), "");
+    options_description defaults("Defaults");
+    defaults.add_options()                                                           //
+        ("level", value<int>()->set_default(3), "")                                  //
+        ("third", value<double>()->set_default(1.0 / 3), "")                         //
+        ("half", value<double>()->set_default(0.5), "")                              //
+        ("limits", value<std::vector<int>>()->set_default({-1, 20}), "")             //
+        ("words", value<std::vector<std::string>>()->set_default({"a b", "c"}), "")  //
+        ("corner", value<point>()->set_default(point{1, 2}), "")                     //
+        ("mode", value<std::string>()->set_default("fast"), "");
+    options.add(defaults);
+  }
+
+  void store_command_line(const std::vector<std::string>& arguments) {
+    store(command_line_parser(arguments).options(options).run(), values);
+  }
+  void store_config(const std::string& text, const std::string& name = "app.ini") {
+    std::istringstream stream(text);
+    store(parse_config_file(stream, options, name), values);
+  }
+  std::string written(bool with_origins = true) const {
+    std::ostringstream out;
+    write_config(out, values, options, with_origins);
+    return out.str();
+  }
+  // The values a fresh map gets from the written text.
+  std::map<std::string, std::string> read_back() const {
+    std::istringstream stream(written());
+    variables_map fresh;
+    store(parse_config_file(stream, options), fresh);
+    // Every value was written, so none is the default again.
+    for (const auto& [name, entry] : fresh) EXPECT_FALSE(entry.is_defaulted()) << name;
+    return values_of(fresh);
+  }
+
+  options_description options;
+  variables_map values;
+};
+
+TEST_F(config_writer_test, writes_every_value_with_its_origin) {
+  const argvane_test::scoped_variable variable("APP_RATIO", "2.50");
+  store_command_line({"--name", "Ada", "-v", "-t", "x", "--count=7"});
+  store_config("tag = y\n[number]\n");
+  store(parse_environment(options, "APP_"), values);
+  EXPECT_EQ(written(),
+            "# command line argument 1\n"
+            "name = Ada\n"
+            "# command line argument 6\n"
+            "count = 7\n"
+            "# environment variable APP_RATIO\n"
+            "ratio = 2.50\n"  // the token as given
+            "# command line argument 3\n"
+            "verbose = 1\n"  // a switch given without a token
+            "# command line argument 4\n"
+            "tag = x\n"
+            "tag = y\n"
+            "# default value\n"
+            "level = 3\n"
+            "# default value\n"
+            "third = 0.3333333333333333\n"
+            "# default value\n"
+            "half = 0.5\n"
+            "# default value\n"
+            "limits = -1\n"
+            "limits = 20\n"
+            "# default value\n"
+            "words = a b\n"
+            "words = c\n"
+            "# default value\n"
+            "corner = 1,2\n"
+            "# default value\n"
+            "mode = fast\n");
+  EXPECT_EQ(written(false),
+            "name = Ada\ncount = 7\nratio = 2.50\nverbose = 1\ntag = x\ntag = y\nlevel = 3\n"
+            "third = 0.3333333333333333\nhalf = 0.5\nlimits = -1\nlimits = 20\nwords = a b\n"
+            "words = c\ncorner = 1,2\nmode = fast\n");
+}
+
+TEST_F(config_writer_test, round_trip) {
+  struct round_trip_case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string config;
+  };
+  const std::vector<round_trip_case> cases{
+      {"defaults only", {}, ""},
+      {"string with inner blanks, '=' and non-ASCII text",
+       {"--name", "a  b = c \xc3\xbc\xe2\x82\xac"},
+       ""},
+      {"integer, floating, bool", {"-c", "-12", "--ratio", "1e-3", "--enabled", "off"}, ""},
+      {"bool and switch from a file", {}, "enabled = yes\nverbose = true\n"},
+      {"switch without a token", {"-v"}, ""},
+      {"lists from two sources",
+       {"-t", "x y", "-n", "1", "-t", "=", "--number=-2"},
+       "tag = \xc3\xa9t\xc3\xa9\nnumber = 3\n"},
+      {"program type", {"--origin", "3,-4"}, "corner = 5,6\n"},
+      {"defaults overridden", {"--level", "9", "--mode", "slow"}, "limits = 7\nwords = w\n"},
+  };
+  for (const round_trip_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    values.clear();
+    store_command_line(row.arguments);
+    store_config(row.config);
+    EXPECT_EQ(read_back(), values_of(values)) << written();
+  }
+}
+
+TEST(config_writer_lines, what_cannot_be_written) {
+  options_description options;
+  options.add_options()                                        //
+      ("text", value<std::string>(), "")                       //
+      ("help", "an option without a value type")               //
+      ("hidden", value<opaque>()->set_default(opaque()), "")   //
+      ("nan", value<double>()->set_default(std::nan("")), "")  //
+      ("some", value<std::vector<std::string>>(), "")          //
+      ("plugin.*", value<std::string>(), "");
+  struct unwritable_case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string expected_text_line;
+  };
+  const std::string text_line = "# text: cannot be written here\n";
+  const std::vector<unwritable_case> cases{
+      {"a comment sign", {"--text", "a#b"}, text_line},
+      {"a line break", {"--text", "a\nb"}, text_line},
+      {"a carriage return", {"--text", "a\rb"}, text_line},
+      {"a leading blank", {"--text", " a"}, text_line},
+      {"a trailing tab", {"--text", "a\t"}, text_line},
+      {"an empty text", {"--text", ""}, text_line},
+      {"fine", {"--text", "a b"}, "text = a b\n"},
+  };
+  const std::string other_lines =
+      "# help: cannot be written here\n"     // its value "" reads back as no value
+      "# hidden: cannot be written here\n"   // no operator<<
+      "# nan: cannot be written here\n"      // no text reads back as NaN
+      "# some: cannot be written here\n"     // one element of the list
+      "# plugin.: cannot be written here\n"  // the bare prefix of the wildcard
+      "# plugin.a\\nb: cannot be written here\n"
+      "# plugin.b#: cannot be written here\n"
+      "plugin.c = 1\n";
+  for (const unwritable_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"--help", "--some", "fine", "--some", "#", "--plugin.b#=1",
+                                       "--plugin.c", "1", "--plugin.a\nb", "1", "--plugin.", "1"});
+    variables_map values;
+    store(command_line_parser(arguments).options(options).run(), values);
+    std::ostringstream out;
+    write_config(out, values, options, false);
+    EXPECT_EQ(out.str(), row.expected_text_line + other_lines);
+  }
+}
+
+// Defaults of the other number and character types: floating values get
+// the digits they need, small integer types are written as numbers.
+TEST(config_writer_lines, defaults_of_other_types) {
+  options_description options;
+  options.add_options()                                                 //
+      ("float", value<float>()->set_default(0.1F), "")                  //
+      ("long-double", value<long double>()->set_default(1.0L / 3), "")  //
+      ("byte", value<signed char>()->set_default(-5), "")               //
+      ("letter", value<char>()->set_default('x'), "");
+  variables_map values;
+  store(parsed_options(&options), values);
+  std::ostringstream out;
+  write_config(out, values, options, false);
+  const std::string expected_prefix = "float = 0.1\nlong-double = 0.";
+  ASSERT_EQ(out.str().substr(0, expected_prefix.size()), expected_prefix);
+  std::istringstream stream(out.str());
+  variables_map fresh;
+  store(parse_config_file(stream, options), fresh);
+  EXPECT_EQ(fresh["float"].as<float>(), 0.1F);
+  EXPECT_EQ(fresh["long-double"].as<long double>(), 1.0L / 3);
+  EXPECT_EQ(fresh["byte"].as<signed char>(), -5);
+  EXPECT_EQ(fresh["letter"].as<char>(), 'x');
+  for (const auto& [name, entry] : fresh) EXPECT_FALSE(entry.is_defaulted()) << name;
+  EXPECT_NE(out.str().find("byte = -5\nletter = x\n"), std::string::npos) << out.str();
+}
+
+// Line breaks in an origin's name stay inside its comment.
+TEST(config_writer_lines, comments_hold_one_line) {
+  options_description options;
+  options.add_options()("text", value<std::string>(), "");
+  std::istringstream stream("text = x\n");
+  variables_map values;
+  store(parse_config_file(stream, options, "a\nb = c"), values);
+  std::ostringstream out;
+  write_config(out, values, options);
+  EXPECT_EQ(out.str(), "# a\\nb = c:1\ntext = x\n");
+}
+
+// Options without a long name or without a value write nothing; an option
+// declared twice is written once; a wildcard writes what no other option
+// declares, in name order.
+TEST(config_writer_lines, skipped_options_and_wildcards) {
+  options_description options;
+  options.add_options()                                             //
+      (",q", value<int>(), "")                                      //
+      ("plugin.*", value<std::string>(), "")                        //
+      ("plugin.path", value<std::string>()->set_default("/p"), "")  //
+      ("unset", value<int>(), "")                                   //
+      ("plugin.path", value<std::string>(), "a second declaration");
+  const std::vector<std::string> arguments{"-q", "1", "--plugin.z", "last", "--plugin.a", "first"};
+  variables_map values;
+  store(command_line_parser(arguments).options(options).run(), values);
+  std::ostringstream out;
+  write_config(out, values, options, false);
+  EXPECT_EQ(out.str(), "plugin.a = first\nplugin.z = last\nplugin.path = /p\n");
+}
+
+}  // namespace
+}  // namespace zorvat::argvane
