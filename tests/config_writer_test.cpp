@@ -191,6 +191,24 @@ TEST_F(config_writer_test, round_trip) {
   }
 }
 
+// A counter is written as one boolean word per count, which a configuration
+// file reads back to the same count.
+TEST(config_writer_lines, a_counter_reads_back_to_its_count) {
+  options_description options;
+  options.add_options()("verbose,v", count_switch(), "");
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-v"}, {"-vvv"}}) {
+    SCOPED_TRACE(arguments.size() == 0 ? "none" : arguments[0]);
+    variables_map given;
+    store(command_line_parser(arguments).options(options).run(), given);
+    std::ostringstream written;
+    write_config(written, given, options, false);
+    std::istringstream text(written.str());
+    variables_map read;
+    store(parse_config_file(text, options), read);
+    EXPECT_EQ(read["verbose"].as<unsigned>(), given["verbose"].as<unsigned>()) << written.str();
+  }
+}
+
 TEST(config_writer_lines, what_cannot_be_written) {
   options_description options;
   options.add_options()                                        //

@@ -420,7 +420,17 @@ template <class T, class charT>
 bool typed_value<T, charT>::write_texts(const any& value_store,
                                         std::vector<std::string>& texts) const {
   const T* held = std::any_cast<T>(&value_store);
-  return held != nullptr && detail::append_texts(*held, texts);
+  if (held == nullptr) return false;
+  if constexpr (std::is_same_v<T, unsigned>) {
+    // A counter reads one boolean word per line: a count of n is written as
+    // n lines "true" (0 as one line "false").
+    if (declared.is_count_switch) {
+      if (*held == 0) texts.emplace_back("false");
+      texts.insert(texts.end(), *held, "true");
+      return true;
+    }
+  }
+  return detail::append_texts(*held, texts);
 }
 
 template <class T, class charT>
