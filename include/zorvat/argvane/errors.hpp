@@ -212,6 +212,7 @@ class ARGVANE_API too_many_positional_options_error : public error {
 /// option_name().
 class ARGVANE_API required_option : public error {
  public:
+  /// The error for the option with the key `option`.
   explicit required_option(const std::string& option);
   ~required_option() override;
 
@@ -227,6 +228,7 @@ class ARGVANE_API required_option : public error {
 /// both keys in that order; option_name() is the option given.
 class ARGVANE_API missing_dependency : public error {
  public:
+  /// The error for `option`, given, which needs `needed`.
   missing_dependency(const std::string& option, const std::string& needed);
   ~missing_dependency() override;
 
@@ -243,6 +245,7 @@ class ARGVANE_API missing_dependency : public error {
 /// order; option_name() is the first.
 class ARGVANE_API option_conflict : public error {
  public:
+  /// The error for two options given together, `first` declared first.
   option_conflict(const std::string& first, const std::string& second);
   ~option_conflict() override;
 

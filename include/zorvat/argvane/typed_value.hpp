@@ -341,6 +341,7 @@ typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> 
   return this;
 }
 
+/// \cond internal
 template <class T, class charT>
 template <class Element, std::enable_if_t<detail::is_number_v<Element>, int>>
 typed_value<T, charT>* typed_value<T, charT>::range(const element_type& low,
@@ -350,6 +351,7 @@ typed_value<T, charT>* typed_value<T, charT>::range(const element_type& low,
   bounds.emplace(low, high);
   return this;
 }
+/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::needs(const std::string& other) {

@@ -1,6 +1,7 @@
-// The usage line: usage() writes the synopsis of a program, its options in
-// declaration order and then its positional arguments, wrapped to a line
-// length. Defined in src/usage.cpp.
+/// \file
+/// The usage line: usage() writes the synopsis of a program, its options in
+/// declaration order and then its positional arguments, wrapped to a line
+/// length. Defined in src/usage.cpp.
 #pragma once
 
 #include <string>
