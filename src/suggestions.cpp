@@ -1,5 +1,6 @@
 // suggest_options and the ranking of names behind it.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -60,43 +61,59 @@ std::vector<std::string> name_ranking::best() const {
   return result;
 }
 
-// The optimal-string-alignment distance between the folded name (rows) and
-// the folded candidate (columns), one row at a time. Every entry of a row is
-// at least the smallest entry of the row before (a transposition reaches two
-// rows back, but through an entry of the row before that is no larger), so
-// once a whole row exceeds `allowed` the distance does too.
+// The Damerau-Levenshtein distance (insertions, deletions, substitutions and
+// transpositions of adjacent characters, a substring edited more than once
+// allowed) between the folded name (rows) and the folded candidate (columns),
+// by the Lowrance-Wagner recurrence. The table has a border row and column
+// of a value no path takes, then the usual first row and column, so that
+// entry (row, column) is table[(row + 1) * width + column + 1]. Every entry
+// of a row is at least the smallest entry of the row before (the last row in
+// which a letter appeared is above it, and the way back from there costs one
+// per row skipped), so once a whole row exceeds `allowed` the distance does
+// too. The rows are as many as the given name's characters, and a candidate
+// is measured only when its length is within `allowed` of it: the table is
+// small whatever the name given.
 std::size_t name_ranking::distance_to(const std::string& candidate) {
   const std::size_t too_far = allowed + 1;
   if (starts_with_folded(candidate, folded_given)) {
     return candidate.size() == given.size() ? 0 : 1;
   }
+  const std::size_t rows = given.size();
   const std::size_t columns = candidate.size();
-  if (difference(columns, given.size()) > allowed) return too_far;
+  if (difference(columns, rows) > allowed) return too_far;
   const std::string folded_candidate = ascii_lowered(candidate);
-  before_previous.resize(columns + 1);
-  previous.resize(columns + 1);
-  current.resize(columns + 1);
-  for (std::size_t column = 0; column <= columns; ++column) previous[column] = column;
-  for (std::size_t row = 1; row <= given.size(); ++row) {
-    const char letter = folded_given[row - 1];
-    current[0] = row;
-    std::size_t row_smallest = row;
+  const std::size_t width = columns + 2;
+  const std::size_t never = rows + columns + 1;
+  table.assign((rows + 2) * width, never);
+  const auto at = [&](std::size_t row, std::size_t column) -> std::size_t& {
+    return table[row * width + column];  // row and column with the border
+  };
+  for (std::size_t row = 0; row <= rows; ++row) at(row + 1, 1) = row;
+  for (std::size_t column = 0; column <= columns; ++column) at(1, column + 1) = column;
+  std::array<std::size_t, 256> last_row_of{};  // 0: the letter has not appeared
+  for (std::size_t row = 1; row <= rows; ++row) {
+    const auto letter = static_cast<unsigned char>(folded_given[row - 1]);
+    std::size_t last_matching_column = 0;
+    std::size_t row_smallest = never;
     for (std::size_t column = 1; column <= columns; ++column) {
-      const char other = folded_candidate[column - 1];
-      const std::size_t replaced = previous[column - 1] + (letter == other ? 0 : 1);
-      std::size_t entry = std::min({previous[column] + 1, current[column - 1] + 1, replaced});
-      if (row > 1 && column > 1 && letter == folded_candidate[column - 2] &&
-          folded_given[row - 2] == other) {
-        entry = std::min(entry, before_previous[column - 2] + 1);
+      const auto other = static_cast<unsigned char>(folded_candidate[column - 1]);
+      const std::size_t swap_row = last_row_of[other];
+      const std::size_t swap_column = last_matching_column;
+      const bool same = letter == other;
+      if (same) last_matching_column = column;
+      std::size_t entry = std::min(
+          {at(row, column) + (same ? 0 : 1), at(row + 1, column) + 1, at(row, column + 1) + 1});
+      if (swap_row > 0 && swap_column > 0) {
+        entry = std::min(entry, at(swap_row, swap_column) + (row - swap_row - 1) + 1 +
+                                    (column - swap_column - 1));
       }
-      current[column] = entry;
+      at(row + 1, column + 1) = entry;
       row_smallest = std::min(row_smallest, entry);
     }
-    if (row_smallest > allowed) return too_far;
-    before_previous.swap(previous);
-    previous.swap(current);
+    if (columns > 0 && row_smallest > allowed) return too_far;
+    last_row_of[letter] = row;
   }
-  return std::min(previous[columns], too_far);
+  return std::min(at(rows + 1, columns + 1), too_far);
 }
 
 }  // namespace detail

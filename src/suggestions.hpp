@@ -33,9 +33,9 @@ class name_ranking {
   std::size_t allowed;       // 1 for up to 4 characters, else 2
   // The candidates ranked at distance 0, 1 and 2, at most three of each.
   std::array<std::vector<std::string>, 3> ranked;
-  // Rows of the distance table, kept between candidates so that offering
-  // allocates only when a candidate is longer than all before it.
-  std::vector<std::size_t> before_previous, previous, current;
+  // The distance table, kept between candidates so that offering allocates
+  // only when a candidate needs a larger table than all before it.
+  std::vector<std::size_t> table;
 };
 
 }  // namespace zorvat::argvane::detail

@@ -71,6 +71,16 @@ TEST(diagnostics_test, suggestions) {
 }
 
 // The closest first, then declaration order, at most three, no name twice.
+// A transposed pair may be edited again: "ca" becomes "abc" in two edits
+// (swap to "ac", insert "b"), which an alignment that edits no substring
+// twice counts as three.
+TEST(diagnostics_test, suggestions_edit_a_transposed_pair_again) {
+  options_description options;
+  options.add_options()("abcfile", "")("abc-file", "");
+  EXPECT_EQ(suggest_options(options, "cafile"), name_list{"abcfile"});
+  EXPECT_EQ(suggest_options(options, "xyfile"), name_list{});  // three edits
+}
+
 TEST(diagnostics_test, suggestions_ranked_and_limited) {
   options_description options;
   options.add_options()("fest", "")("fest", "a second declaration")("fast-mode", "")("Fast", "")(

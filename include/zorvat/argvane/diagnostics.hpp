@@ -17,8 +17,8 @@ class options_description;
 
 /// The long names of the declared options (groups included) most similar to
 /// `name`, best first, ties in declaration order, at most three. Similarity
-/// is the optimal-string-alignment distance (Levenshtein with adjacent
-/// transpositions, no substring edited twice), ignoring ASCII case: at most 1
+/// is the Damerau-Levenshtein distance (insertions, deletions, substitutions
+/// and transpositions of adjacent characters), ignoring ASCII case: at most 1
 /// for a name of up to 4 characters, at most 2 for a longer one; a long name
 /// that starts with `name` counts as distance 1. Leading dashes of `name` are
 /// ignored. Never suggested: `name` itself, wildcard options, options without
