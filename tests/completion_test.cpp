@@ -115,6 +115,18 @@ std::set<std::string> in_fish_form(const std::set<std::string>& words) {
   return result;
 }
 
+// zsh offers an option whose value is optional ("--name=" and "--name" in
+// bash) in one form, "--name=", whose "=" it drops when a blank follows.
+std::set<std::string> in_zsh_form(const std::set<std::string>& words) {
+  std::set<std::string> result;
+  for (const std::string& word : words) {
+    if (word.size() < 3 || word.compare(0, 2, "--") != 0 || words.count(word + "=") == 0) {
+      result.insert(word);
+    }
+  }
+  return result;
+}
+
 // The files the tests complete: two plain ones, one with a space, one that
 // begins with a dash, and two directories.
 void make_files(const scratch_directory& scratch) {
@@ -177,10 +189,13 @@ void check_cases(tested_shell which, const std::string& script, const std::strin
     const completion_case& expected_row = cases[row];
     SCOPED_TRACE(std::string(name_of(which)) + ": \"" + expected_row.line + "\"");
     std::set<std::string> expected = expected_row.expected;
+    std::set<std::string> words = offered[row].words;
     if (which == tested_shell::fish) {
       expected = in_fish_form(expected_row.fish_expected.value_or(expected));
+      // fish offers "--name=" itself for an option whose value is optional.
+      words = in_fish_form(words);
     }
-    const std::set<std::string>& words = offered[row].words;
+    if (which == tested_shell::zsh) expected = in_zsh_form(expected);
     if (expected_row.includes) {
       for (const std::string& word : expected) {
         EXPECT_EQ(words.count(word), 1u) << word << " not among " << joined(words);
@@ -368,6 +383,12 @@ completion_option valued(const std::string& long_name, const std::string& short_
   return option;
 }
 
+// An option with an implicit value: its value only in its own word.
+completion_option attached(completion_option option) {
+  option.value_attached = true;
+  return option;
+}
+
 completion_value of_kind(value_kind kind) { return completion_value{{}, kind}; }
 completion_value one_of(std::vector<std::string> choices) {
   return completion_value{std::move(choices), value_kind::none};
@@ -381,7 +402,8 @@ completion_command version_control() {
       valued("directory", "C", "run as if started in DIR", of_kind(value_kind::directory)),
       valued("color", "", "when to color the output", one_of({"never", "always", "auto"})),
       valued("owner", "", "the owner of new files", of_kind(value_kind::user)),
-      valued("editor", "", "the program that edits messages", of_kind(value_kind::command))};
+      valued("editor", "", "the program that edits messages", of_kind(value_kind::command)),
+      attached(valued("decorate", "d", "how to mark names", one_of({"short", "full"})))};
 
   completion_command commit;
   commit.name = "commit";
@@ -410,8 +432,9 @@ completion_command version_control() {
   return vcs;
 }
 
-const std::set<std::string> vcs_options = {"--verbose", "-v",       "--directory=", "-C",
-                                           "--color=",  "--owner=", "--editor="};
+const std::set<std::string> vcs_options = {"--verbose",   "-v",       "--directory=", "-C",
+                                           "--color=",    "--owner=", "--editor=",    "--decorate",
+                                           "--decorate=", "-d"};
 const std::set<std::string> commit_options = {"--message=", "-m", "--amend", "--all", "-a"};
 
 std::vector<completion_case> vcs_cases() {
@@ -426,6 +449,14 @@ std::vector<completion_case> vcs_cases() {
       {"vcs --directory=s", {"--directory=sub"}},
       {"vcs --owner roo", {"root"}},
       {"vcs --editor ech", {"echo"}, std::nullopt, true},
+      // An implicit value: offered with and without "=", the value only in
+      // the option's own word.
+      {"vcs --dec", {"--decorate", "--decorate="}},
+      {"vcs --decorate=", {"--decorate=short", "--decorate=full"}},
+      {"vcs --decorate ", {"commit", "remote"}},
+      {"vcs -d ", {"commit", "remote"}},
+      {"vcs --decorate -", without(vcs_options, {"--decorate", "--decorate=", "-d"}), vcs_options},
+      {"vcs --decorate=full commit -", commit_options},
       {"vcs -- ", {}},
       {"vcs commit -", commit_options},
       {"vcs comm -", commit_options},
