@@ -116,7 +116,7 @@ std::set<std::string> in_fish_form(const std::set<std::string>& words) {
 }
 
 // zsh offers an option whose value is optional ("--name=" and "--name" in
-// bash) in one form, "--name=", whose "=" it drops when a blank follows.
+// bash) in one form: "--name=".
 std::set<std::string> in_zsh_form(const std::set<std::string>& words) {
   std::set<std::string> result;
   for (const std::string& word : words) {

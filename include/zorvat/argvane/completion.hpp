@@ -24,8 +24,9 @@ enum class shell { bash, zsh, fish };
 /// `"-x"` for an option that takes no value, `"--name="` in bash and zsh for one
 /// that does (fish offers such options in its own form), with the first line
 /// of the help text as description in zsh and fish. An option with an implicit
-/// value is offered both as `"--name"` and `"--name="`: its value is only read
-/// from its own word, so the word after it is completed as if it stood alone.
+/// value is offered in bash both as `"--name"` and `"--name="` (zsh and fish
+/// offer it in their own forms); its value is only read from its own word, so
+/// the word after it is completed as if it stood alone.
 /// After an option that takes a value it completes the value, elsewhere the
 /// positional arguments that `positional` names (none when it is null); after
 /// `"--"` only positional arguments. A value, and a positional argument through
