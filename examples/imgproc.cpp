@@ -103,10 +103,6 @@ void declare_options(declarations& d, settings& s) {
       ("config,c", argvane::value<std::string>(&s.config_file),
        "read further settings from this file")
       ("verbose,v", argvane::bool_switch(&s.verbose), "report every step");
-  d.general.add_options()
-      ("completion", argvane::value<std::string>()->choices({"bash", "zsh", "fish"})
-                         ->value_name("SHELL"),
-       "print the completion script for SHELL and exit");
   d.input.add_options()
       ("include,I", argvane::value<std::vector<std::string>>(&s.include_paths)->set_composing()
                         ->value_hint(argvane::value_kind::directory),
@@ -132,6 +128,10 @@ void declare_options(declarations& d, settings& s) {
   d.positional_only.add_options()
       ("input", argvane::value<std::string>(&s.first_image), "the first image")
       ("batch", argvane::value<std::vector<std::string>>(&s.more_images), "further images");
+  d.general.add_options()
+      ("completion", argvane::value<std::string>()->choices({"bash", "zsh", "fish"})
+                         ->value_name("SHELL"),
+       "print the completion script for SHELL and exit");
   // clang-format on
   d.positions.add("input", 1).add("batch", -1);
 
