@@ -108,13 +108,17 @@ void declare_options(declarations& d, settings& s) {
       ("verbose,v", argvane::bool_switch(&s.verbose), "report every step")
       ("print-config", "print the settings as a configuration file and exit");
   d.input.add_options()
-      ("include,I", argvane::value<std::vector<std::string>>(&s.include_paths)->set_composing(),
+      ("include,I", argvane::value<std::vector<std::string>>(&s.include_paths)->set_composing()
+                        ->value_hint(argvane::value_kind::directory),
        "directory searched for the images; may be repeated")
       ("recursive,r", argvane::bool_switch(&s.recursive), "search the directories recursively");
   d.output.add_options()
-      ("output,o", argvane::value<std::string>(&s.output_directory)->set_default("out"),
+      ("output,o", argvane::value<std::string>(&s.output_directory)->set_default("out")
+                       ->value_hint(argvane::value_kind::directory),
        "directory the results are written to")
-      ("format,f", argvane::value<image_format>(&s.format)->set_default(image_format::png),
+      ("format,f", argvane::value<image_format>(&s.format)->set_default(image_format::png)
+                       ->choices({image_format::png, image_format::jpeg, image_format::webp})
+                       ->value_name("FORMAT"),
        "format of the results:\n"
        "png:  \tlossless, the default\n"
        "jpeg: \tsmall and lossy; also spelt jpg\n"
@@ -128,6 +132,10 @@ void declare_options(declarations& d, settings& s) {
   d.positional_only.add_options()
       ("input", argvane::value<std::string>(&s.first_image), "the first image")
       ("batch", argvane::value<std::vector<std::string>>(&s.more_images), "further images");
+  d.general.add_options()
+      ("completion", argvane::value<std::string>()->choices({"bash", "zsh", "fish"})
+                         ->value_name("SHELL"),
+       "print the completion script for SHELL and exit");
   // clang-format on
   d.positions.add("input", 1).add("batch", -1);
 
@@ -209,6 +217,13 @@ void print_settings(const settings& s, const argvane::variables_map& vm,
   }
 }
 
+// The shell that --completion names; its choices are these three.
+argvane::shell shell_named(const std::string& name) {
+  if (name == "zsh") return argvane::shell::zsh;
+  if (name == "fish") return argvane::shell::fish;
+  return argvane::shell::bash;
+}
+
 int report_usage_error(const std::string& message) {
   std::cerr << "imgproc: " << message << '\n' << "Try 'imgproc --help' for more information.\n";
   return usage_error_status;
@@ -227,6 +242,12 @@ int run(int argc, char* argv[], settings& s, const declarations& d) {
 
   if (vm.count("help") != 0) {
     std::cout << "Usage: imgproc [options] IMAGE [IMAGE...]\n" << d.visible;
+    return 0;
+  }
+  // bash: source <(imgproc --completion bash)
+  if (vm.count("completion") != 0) {
+    argvane::write_completion(std::cout, shell_named(vm["completion"].as<std::string>()), "imgproc",
+                              d.visible, &d.positions);
     return 0;
   }
 

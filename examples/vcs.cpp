@@ -17,27 +17,42 @@ namespace {
 // clang-format off
 void declare(argvane::command_set& commands) {
   commands.options().add_options()
-      ("directory,C", argvane::value<std::string>()->set_default("."), "run as if started in DIR")
-      ("verbose,v", "say what is done");
+      ("directory,C", argvane::value<std::string>()->set_default(".")
+                          ->value_hint(argvane::value_kind::directory),
+       "run as if started in DIR")
+      ("verbose,v", "say what is done")
+      ("completion", argvane::value<std::string>()->choices({"bash", "zsh", "fish"})
+                         ->value_name("SHELL"),
+       "print the completion script for SHELL and exit");
 
   argvane::subcommand& commit = commands.add_subcommand("commit", "record the changes");
   commit.options().add_options()
-      ("message,m", argvane::value<std::string>(), "the commit message")
+      ("message,m", argvane::value<std::string>()->value_hint(argvane::value_kind::none),
+       "the commit message")
       ("all,a", "take every changed file");
 
   argvane::subcommand& remote = commands.add_subcommand("remote", "manage the remote repositories");
   argvane::subcommand& add = remote.add_subcommand("add", "add a remote NAME at URL");
   add.options().add_options()
-      ("name", argvane::value<std::string>(), "the remote's name")
-      ("url", argvane::value<std::string>(), "where it is");
+      ("name", argvane::value<std::string>()->value_hint(argvane::value_kind::none),
+       "the remote's name")
+      ("url", argvane::value<std::string>()->value_hint(argvane::value_kind::none), "where it is");
   add.positional().add("name", 1).add("url", 1);
 
   argvane::subcommand& help = commands.add_subcommand("help", "show the help of a command");
   help.options().add_options()
-      ("topic", argvane::value<std::vector<std::string>>(), "the command, e.g. remote add");
+      ("topic", argvane::value<std::vector<std::string>>()->value_hint(argvane::value_kind::none),
+       "the command, e.g. remote add");
   help.positional().add("topic", -1);
 }
 // clang-format on
+
+// The shell that --completion names; its choices are these three.
+argvane::shell shell_named(const std::string& name) {
+  if (name == "zsh") return argvane::shell::zsh;
+  if (name == "fish") return argvane::shell::fish;
+  return argvane::shell::bash;
+}
 
 int refuse(const std::string& problem) {
   std::cerr << "vcs: " << problem << '\n';
@@ -53,6 +68,12 @@ int run(const argvane::command_set& commands, const argvane::command_parse_resul
   argvane::notify(global);
   argvane::notify(options);
 
+  // zsh: vcs --completion zsh > ~/.zfunc/_vcs
+  if (global.count("completion") != 0) {
+    argvane::write_completion(std::cout, shell_named(global["completion"].as<std::string>()),
+                              commands);
+    return 0;
+  }
   const std::vector<std::string>& command = parsed.command;
   if (command.empty()) {
     std::cerr << "vcs: name a command\n" << commands;

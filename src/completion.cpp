@@ -1,5 +1,6 @@
-// write_completion: the completion model of the declarations, cleaned of what
-// no shell can take, written by the writer of the chosen shell.
+// write_completion: the completion model of the declarations (or of a command
+// set), cleaned of what no shell can take, written by the writer of the chosen
+// shell.
 #include <ostream>
 #include <string>
 
@@ -44,6 +45,10 @@ void write_completion(std::ostream& out, shell which, const std::string& program
                       const positional_options_description* positional) {
   detail::write_completion_script(out, which,
                                   detail::completion_model(program, options, positional));
+}
+
+void write_completion(std::ostream& out, shell which, const command_set& commands) {
+  detail::write_completion_script(out, which, detail::completion_model(commands));
 }
 
 }  // namespace zorvat::argvane

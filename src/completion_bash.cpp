@@ -143,16 +143,16 @@ const char* const engine =
 
 )"
     R"(# Offers the options of the command that are not given yet or may be given
-# again: "--name" or, for an option that takes a value, "--name=", and "-x".
+# again: "--name" or, for an option that takes a value, "--name=" (both for
+# one whose value is optional), and "-x".
 @P@__options() {
   local index
   local -a found=()
   for index in "${!long[@]}"; do
     [[ -n ${given[index]-} && ${repeats[index]} == 0 ]] && continue
-    if [[ -n ${long[index]} && -n ${value[index]} ]]; then
-      found+=("--${long[index]}=")
-    elif [[ -n ${long[index]} ]]; then
-      found+=("--${long[index]}")
+    if [[ -n ${long[index]} ]]; then
+      [[ -z ${value[index]} ]] || found+=("--${long[index]}=")
+      [[ -n ${value[index]} && -z ${attached[index]} ]] || found+=("--${long[index]}")
     fi
     [[ -z ${short[index]} ]] || found+=("-${short[index]}")
   done
@@ -217,7 +217,7 @@ const char* const engine =
     @P@__long "$word"
     ((index >= 0)) || return 0
     given[index]=1
-    [[ $word == *=* ]] || expected=${value[index]}
+    [[ $word == *=* || -n ${attached[index]} ]] || expected=${value[index]}
     return 0
   fi
   letters=${word:1}
@@ -227,7 +227,7 @@ const char* const engine =
     ((index >= 0)) || return 0
     given[index]=1
     if [[ -n ${value[index]} ]]; then
-      [[ -n $letters ]] || expected=${value[index]}
+      [[ -n $letters || -n ${attached[index]} ]] || expected=${value[index]}
       return 0
     fi
   done
@@ -242,7 +242,7 @@ const char* const engine =
   # options given in it, the positional words, and whether "--" ended the
   # options.
   local command=0 position=0 dashes= expected= further
-  local -a long short value repeats command_names command_ids positions given
+  local -a long short value attached repeats command_names command_ids positions given
   @P@__declarations 0
   for word in "${words[@]:1}"; do
     @P@__unquoted "$word"
@@ -338,11 +338,13 @@ void write_declarations(std::ostream& out, std::size_t number, const numbered_co
   std::vector<std::string> long_names;
   std::vector<std::string> short_names;
   std::vector<std::string> values;
+  std::vector<std::string> attached;
   std::vector<std::string> repeats;
   for (const completion_option& option : command.options) {
     long_names.push_back(option.long_name);
     short_names.push_back(option.short_name);
     values.push_back(option.takes_value ? completer_of(option.value, choices) : "");
+    attached.emplace_back(option.takes_value && option.value_attached ? "1" : "");
     repeats.emplace_back(option.repeatable ? "1" : "0");
   }
   std::vector<std::string> command_names;
@@ -361,6 +363,7 @@ void write_declarations(std::ostream& out, std::size_t number, const numbered_co
   write_array(out, "long", long_names);
   write_array(out, "short", short_names);
   write_array(out, "value", values);
+  write_array(out, "attached", attached);
   write_array(out, "repeats", repeats);
   write_array(out, "command_names", command_names);
   write_array(out, "command_ids", command_ids);
@@ -382,6 +385,7 @@ void write_bash_completion(std::ostream& out, const completion_command& program)
   out << "# What command $1 declares (0 is the program), into the caller's arrays.\n"
       << "# Option i: long[i] and short[i] are its names without dashes ('' when it\n"
       << "# has none), value[i] how its value is completed ('' when it takes none),\n"
+      << "# attached[i] 1 when the value is only read from the option's own word,\n"
       << "# repeats[i] 1 when it may be given again. Its subcommands are\n"
       << "# command_names and command_ids; positions[k] completes positional word k,\n"
       << "# further every one after them ('' when there are no more).\n"

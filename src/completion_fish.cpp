@@ -67,8 +67,8 @@ function @P@__short --no-scope-shadowing
     while test $at -le (count $letters)
         set -l found (contains -i -- "$letters[$at]" $short)
         or break
-        if test "$takes[$found]" = 1
-            test $at = (count $letters); and echo 1; or echo 0
+        if test "$takes[$found]" != 0
+            test $at = (count $letters); and test "$takes[$found]" = 1; and echo 1; or echo 0
             return 0
         end
         set at (math $at + 1)
@@ -180,13 +180,21 @@ std::string with_name(std::string text, const std::string& function_name) {
   return text;
 }
 
+// Where a value stands: a positional argument, the value of an option (in
+// its own word or the next), or one only in the option's own word.
+enum class value_place { positional, option, attached };
+
 // The arguments of a `complete` line that complete a value; `choices`
 // numbers the lists of choices. An option's line also says that the option
-// takes a value: -r for files (fish's own file completion), -x otherwise.
-std::string completer_of(const completion_value& value, bool of_option,
+// takes a value from the next word: -r for files (fish's own file
+// completion), -x otherwise. Without either, fish completes the option's
+// arguments only after "--name=", as an option with an implicit value reads
+// them.
+std::string completer_of(const completion_value& value, value_place place,
                          std::vector<const completion_value*>& choices,
                          const std::string& function_name) {
-  const std::string takes = of_option ? "-x " : "";
+  const bool option = place == value_place::option;
+  const std::string takes = option ? "-x " : "";
   if (!value.choices.empty()) {
     choices.push_back(&value);
     return takes + "-a '(" + function_name + "__choices " + std::to_string(choices.size() - 1) +
@@ -194,9 +202,9 @@ std::string completer_of(const completion_value& value, bool of_option,
   }
   switch (value.kind) {
     case value_kind::none:
-      return of_option ? "-x" : "";
+      return option ? "-x" : "";
     case value_kind::file:
-      return of_option ? "-r -F" : "-F";
+      return option ? "-r -F" : "-F";
     case value_kind::directory:
       return takes + "-a '(__fish_complete_directories)'";
     case value_kind::command:
@@ -206,7 +214,7 @@ std::string completer_of(const completion_value& value, bool of_option,
     case value_kind::user:
       return takes + "-a '(__fish_complete_users)'";
   }
-  return of_option ? "-x" : "";
+  return option ? "-x" : "";
 }
 
 void write_list(std::ostream& out, const char* name, const std::vector<std::string>& words) {
@@ -219,9 +227,9 @@ void write_declarations(std::ostream& out, const std::vector<numbered_command>& 
                         const std::string& function_name) {
   out << "# What command $argv[1] declares (0 is the program), into the caller's\n"
       << "# lists: option i has the names long[i] and short[i] ('' when it has none)\n"
-      << "# and takes[i] 1 when it takes a value; the subcommands are command_names\n"
-      << "# and command_ids; listed positional words may follow, any number more when\n"
-      << "# further is 1.\n"
+      << "# and takes[i] 1 when it takes a value, 2 when only in its own word; the\n"
+      << "# subcommands are command_names and command_ids; listed positional words\n"
+      << "# may follow, any number more when further is 1.\n"
       << "function " << function_name << "__declarations --no-scope-shadowing\n"
       << "    switch $argv[1]\n";
   for (std::size_t number = 0; number < commands.size(); ++number) {
@@ -234,7 +242,7 @@ void write_declarations(std::ostream& out, const std::vector<numbered_command>& 
     for (const completion_option& option : command.options) {
       long_names.push_back(option.long_name);
       short_names.push_back(option.short_name);
-      takes.emplace_back(option.takes_value ? "1" : "0");
+      takes.emplace_back(!option.takes_value ? "0" : option.value_attached ? "2" : "1");
     }
     for (const std::size_t subcommand : commands[number].subcommands) {
       command_names.push_back(commands[subcommand].command->name);
@@ -291,8 +299,9 @@ void write_lines(std::ostream& out, const std::vector<numbered_command>& command
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const completion_command& command = *commands[number].command;
     for (const completion_option& option : command.options) {
+      const value_place place = option.value_attached ? value_place::attached : value_place::option;
       const std::string completer =
-          option.takes_value ? completer_of(option.value, true, choices, function_name) : "";
+          option.takes_value ? completer_of(option.value, place, choices, function_name) : "";
       write_line(out, program, function_name, number, "options",
                  option_arguments(option, completer));
     }
@@ -303,15 +312,15 @@ void write_lines(std::ostream& out, const std::vector<numbered_command>& command
     }
     const completion_positionals& positionals = command.positionals;
     for (std::size_t position = 0; position < positionals.listed.size(); ++position) {
-      const std::string completer =
-          completer_of(positionals.listed[position], false, choices, function_name);
+      const std::string completer = completer_of(positionals.listed[position],
+                                                 value_place::positional, choices, function_name);
       if (completer.empty()) continue;
       write_line(out, program, function_name, number, "position " + std::to_string(position),
                  completer);
     }
     if (positionals.unlimited) {
       const std::string completer =
-          completer_of(positionals.further, false, choices, function_name);
+          completer_of(positionals.further, value_place::positional, choices, function_name);
       if (!completer.empty()) {
         write_line(out, program, function_name, number,
                    "further " + std::to_string(positionals.listed.size()), completer);

@@ -1,5 +1,5 @@
-// The completion model of a program without subcommands, read from its
-// options_description and positional_options_description.
+// The completion model of a program, read from its options_description and
+// positional_options_description, or from its command_set.
 #include "completion_model.hpp"
 
 #include <cstddef>
@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "command_access.hpp"
 #include "declaration_access.hpp"
 #include "text_helpers.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane::detail {
 
@@ -36,10 +39,35 @@ std::set<std::string> positional_names(const positional_options_description& pos
   return names;
 }
 
+const value_declaration* declaration_of(const value_semantic* semantic) {
+  return semantic != nullptr ? semantic->declaration() : nullptr;
+}
+
+// Numbers have nothing to complete; any other value may well name a file.
+completion_value value_of(const value_semantic* semantic) {
+  completion_value value;
+  const value_declaration* declared = declaration_of(semantic);
+  if (declared == nullptr) return value;
+  value.choices = declared->choice_texts;
+  const value_kind by_type = declared->is_number ? value_kind::none : value_kind::file;
+  value.kind = declared->value_hint.value_or(by_type);
+  return value;
+}
+
+// The value of the option that `name` names in `options`; a file for a name
+// that names none.
+completion_value value_named(const options_description& options, const std::string& name) {
+  const option_description* declared = options.find_nothrow(name, false);
+  if (declared == nullptr) return completion_value{};
+  return value_of(declaration_access::semantic(*declared));
+}
+
 // Positions are listed up to the last one whose name differs from the name
 // of every further position, so a list followed by an unlimited name that
-// repeats it stays short.
-completion_positionals positionals_of(const positional_options_description& positional) {
+// repeats it stays short. A finite list past most_listed_positions goes on
+// with its last listed position.
+completion_positionals positionals_of(const positional_options_description& positional,
+                                      const options_description& options) {
   completion_positionals result;
   const unsigned count = positional.max_total_count();
   const bool unlimited = count == std::numeric_limits<unsigned>::max();
@@ -48,8 +76,16 @@ completion_positionals positionals_of(const positional_options_description& posi
   for (unsigned position = 0; position < count && position < most_listed_positions; ++position) {
     if (!unlimited || positional.name_for_position(position) != further_name) listed = position + 1;
   }
-  result.listed.resize(listed);
+  result.listed.reserve(listed);
+  for (unsigned position = 0; position < listed; ++position) {
+    result.listed.push_back(value_named(options, positional.name_for_position(position)));
+  }
   result.unlimited = unlimited || count > most_listed_positions;
+  if (unlimited) {
+    result.further = value_named(options, further_name);
+  } else if (result.unlimited) {
+    result.further = result.listed.back();
+  }
   return result;
 }
 
@@ -58,11 +94,26 @@ completion_option option_of(const option_description& declared) {
   option.long_name = declared.long_name();
   option.short_name = short_name_of(declared);
   option.help = completion_summary(declared.description());
-  if (const value_semantic* semantic = declaration_access::semantic(declared)) {
-    option.takes_value = semantic->max_tokens() > 0;
-    option.repeatable = semantic->is_composing();
+  const value_semantic* semantic = declaration_access::semantic(declared);
+  if (semantic == nullptr) return option;
+  option.takes_value = semantic->max_tokens() > 0;
+  option.repeatable = semantic->is_composing();
+  if (const value_declaration* record = declaration_of(semantic)) {
+    option.repeatable = option.repeatable || record->is_list || record->is_count_switch;
+    option.value_attached = option.takes_value && record->has_implicit_value;
   }
+  if (option.takes_value) option.value = value_of(semantic);
   return option;
+}
+
+void add_subcommands(completion_command& parent, const command_list& commands) {
+  for (const auto& command : commands) {
+    completion_command model =
+        completion_model(command->name(), command->options(), &command->positional());
+    model.summary = completion_summary(command->summary());
+    add_subcommands(model, command_access::nested(*command));
+    parent.subcommands.push_back(std::move(model));
+  }
 }
 
 }  // namespace
@@ -88,7 +139,7 @@ completion_command completion_model(const std::string& program, const options_de
   std::set<std::string> sinks;
   if (positional != nullptr) {
     sinks = positional_names(*positional);
-    command.positionals = positionals_of(*positional);
+    command.positionals = positionals_of(*positional, options);
   }
   for (const auto& declared : options.options()) {
     if (is_wildcard(declared->long_name())) continue;
@@ -98,6 +149,12 @@ completion_command completion_model(const std::string& program, const options_de
     command.options.push_back(std::move(option));
   }
   return command;
+}
+
+completion_command completion_model(const command_set& commands) {
+  completion_command program = completion_model(commands.program(), commands.options(), nullptr);
+  add_subcommands(program, command_access::commands(commands));
+  return program;
 }
 
 }  // namespace zorvat::argvane::detail

@@ -12,6 +12,7 @@
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/subcommand.hpp"
 
 namespace zorvat::argvane::detail {
 
@@ -27,6 +28,9 @@ struct completion_option {
   std::string short_name;  // the one character after the dash; empty when none
   std::string help;        // one line; empty when the option has no help text
   bool takes_value = false;
+  // An option with an implicit value: its value only in its own word
+  // ("--color=auto", "-cauto"); the word after it is never its value.
+  bool value_attached = false;
   // Composing, list-valued or a counter: offered again after it was given.
   bool repeatable = false;
   completion_value value;  // read only when takes_value
@@ -58,11 +62,16 @@ inline constexpr unsigned most_listed_positions = 256;
 
 // The model of a program without subcommands: every option of `options` that
 // has a name and is not a wildcard, except positional sinks (options that
-// `positional` names and whose help text is empty); every value completed as
-// a file.
+// `positional` names and whose help text is empty). A value, and a positional
+// argument through the option it names, is completed by its choices, else by
+// its value hint, else as nothing for numbers and as a file otherwise.
 ARGVANE_API completion_command completion_model(const std::string& program,
                                                 const options_description& options,
                                                 const positional_options_description* positional);
+
+// The model of a program with subcommands: the set's options at the root, its
+// commands (nested too) with their summaries, options and positionals.
+ARGVANE_API completion_command completion_model(const command_set& commands);
 
 // The first line of a help text, without the tab that marks the indent of
 // continuation lines, every other control character made a space, and no

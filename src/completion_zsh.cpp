@@ -78,7 +78,8 @@ std::string argument_action(const completion_value& value,
 
 // The _arguments definitions of one option, one for each of its names. An
 // option that may not repeat excludes both its names once either is given;
-// one that may is marked with "*".
+// one that may is marked with "*". An option with an implicit value has an
+// optional argument, only in its own word ("--name=-", "-x-").
 std::vector<std::string> option_definitions(const completion_option& option,
                                             const std::string& action) {
   std::vector<std::string> names;
@@ -88,11 +89,15 @@ std::vector<std::string> option_definitions(const completion_option& option,
   if (!option.repeatable && names.size() == 2) lead = "(" + names[0] + " " + names[1] + ")";
   const std::string help = option.help.empty() ? "" : "[" + escaped(option.help, "]") + "]";
   const std::string message = option.long_name.empty() ? option.short_name : option.long_name;
-  const std::string argument = option.takes_value ? ":" + escaped(message, ":") + ":" + action : "";
+  const std::string colon = option.value_attached ? "::" : ":";
+  const std::string argument =
+      option.takes_value ? colon + escaped(message, ":") + ":" + action : "";
   std::vector<std::string> definitions;
   for (const std::string& name : names) {
     const bool is_short = name.compare(0, 2, "--") != 0;
-    const std::string attach = option.takes_value ? (is_short ? "+" : "=") : "";
+    std::string attach;
+    if (option.takes_value) attach = is_short ? "+" : "=";
+    if (option.takes_value && option.value_attached) attach = is_short ? "-" : "=-";
     std::string definition = lead;
     definition.append(name).append(attach).append(help).append(argument);
     definitions.push_back(std::move(definition));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,9 @@
 #include "zorvat/argvane/completion.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/subcommand.hpp"
+#include "zorvat/argvane/typed_value.hpp"
+#include "zorvat/argvane/value_kind.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
 namespace {
@@ -111,6 +115,18 @@ std::set<std::string> in_fish_form(const std::set<std::string>& words) {
   return result;
 }
 
+// zsh offers an option whose value is optional ("--name=" and "--name" in
+// bash) in one form: "--name=".
+std::set<std::string> in_zsh_form(const std::set<std::string>& words) {
+  std::set<std::string> result;
+  for (const std::string& word : words) {
+    if (word.size() < 3 || word.compare(0, 2, "--") != 0 || words.count(word + "=") == 0) {
+      result.insert(word);
+    }
+  }
+  return result;
+}
+
 // The files the tests complete: two plain ones, one with a space, one that
 // begins with a dash, and two directories.
 void make_files(const scratch_directory& scratch) {
@@ -173,10 +189,13 @@ void check_cases(tested_shell which, const std::string& script, const std::strin
     const completion_case& expected_row = cases[row];
     SCOPED_TRACE(std::string(name_of(which)) + ": \"" + expected_row.line + "\"");
     std::set<std::string> expected = expected_row.expected;
+    std::set<std::string> words = offered[row].words;
     if (which == tested_shell::fish) {
       expected = in_fish_form(expected_row.fish_expected.value_or(expected));
+      // fish offers "--name=" itself for an option whose value is optional.
+      words = in_fish_form(words);
     }
-    const std::set<std::string>& words = offered[row].words;
+    if (which == tested_shell::zsh) expected = in_zsh_form(expected);
     if (expected_row.includes) {
       for (const std::string& word : expected) {
         EXPECT_EQ(words.count(word), 1u) << word << " not among " << joined(words);
@@ -211,54 +230,35 @@ std::string script_for(shell which, const completion_command& program) {
 }
 
 // ---------------------------------------------------------------------------
-// The image processor of the examples, through the public write_completion.
+// The example programs, each asked for its script with --completion SHELL:
+// the image processor (write_completion of an options_description) and the
+// git-like tool (write_completion of a command_set).
 
-struct image_processor {
-  options_description general{"General"};
-  options_description input{"Input"};
-  options_description output{"Output"};
-  options_description advanced{"Advanced"};
-  options_description positional_only;
-  options_description command_line;
-  positional_options_description positions;
+// The example program `name`, built next to the tests (build/examples).
+fs::path example_program(const std::string& name) {
+  std::error_code failed;
+  const fs::path self = fs::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  return self.parent_path().parent_path() / "examples" / name;
+}
 
-  image_processor() {
-    // clang-format off
-    general.add_options()
-        ("help,h", "print this help text and exit")
-        ("config,c", value<std::string>(), "read further settings from this file")
-        ("verbose,v", bool_switch(), "report every step");
-    input.add_options()
-        ("include,I", value<std::vector<std::string>>()->set_composing(),
-         "directory searched for the images; may be repeated")
-        ("recursive,r", bool_switch(), "search the directories recursively");
-    output.add_options()
-        ("output,o", value<std::string>()->set_default("out"), "directory the results are written to")
-        ("format,f", value<std::string>()->set_default("png"),
-         "format of the results:\npng:  \tlossless, the default\njpeg: \tsmall and lossy")
-        ("quality,q", value<int>()->set_default(90), "quality of lossy formats, 1 to 100");
-    advanced.add_options()
-        ("threads,j", value<int>()->set_default(1), "number of worker threads")
-        ("scale", value<double>(), "scale every image by this factor");
-    // Positional sinks: named by the positional description, no help text.
-    positional_only.add_options()
-        ("input", value<std::string>())
-        ("batch", value<std::vector<std::string>>());
-    // clang-format on
-    positions.add("input", 1).add("batch", -1);
-    command_line.add(general).add(input).add(output).add(advanced).add(positional_only);
+// What `program --completion SHELL` prints; "" when it fails.
+std::string example_script(const fs::path& program, shell which) {
+  const std::string name = which == shell::zsh ? "zsh" : which == shell::fish ? "fish" : "bash";
+  const std::string command = argvane_test::sh_word(program.string()) + " --completion " + name;
+  std::string script;
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return script;
+  char buffer[4096];
+  for (std::size_t read = 0; (read = fread(buffer, 1, sizeof buffer, output)) > 0;) {
+    script.append(buffer, read);
   }
-
-  std::string script(shell which) const {
-    std::ostringstream out;
-    write_completion(out, which, "imgproc", command_line, &positions);
-    return out.str();
-  }
-};
+  return pclose(output) == 0 ? script : std::string();
+}
 
 const std::set<std::string> imgproc_long_options = {
-    "--help",    "--config=", "--verbose",  "--include=", "--recursive",
-    "--output=", "--format=", "--quality=", "--threads=", "--scale="};
+    "--help",    "--config=", "--verbose",  "--completion=", "--include=", "--recursive",
+    "--output=", "--format=", "--quality=", "--threads=",    "--scale=",   "--print-config"};
 
 std::set<std::string> imgproc_options() {
   std::set<std::string> words = imgproc_long_options;
@@ -277,13 +277,23 @@ std::vector<completion_case> imgproc_cases() {
       {"imgproc -", imgproc_options()},
       {"imgproc --", imgproc_long_options},
       {"imgproc --q", {"--quality="}},
-      // --input is only a positional sink.
+      {"imgproc --co", {"--config=", "--completion="}},
+      // Only the options that help shows: --input is a positional argument.
       {"imgproc --in", {"--include="}},
+      {"imgproc --format ", {"png", "jpeg", "webp"}},
+      {"imgproc -f j", {"jpeg"}},
+      {"imgproc --format=w", {"--format=webp"}},
+      {"imgproc --completion ", {"bash", "zsh", "fish"}},
       {"imgproc --config ", all_files},
       {"imgproc --config=",
        {"--config=a.txt", "--config=b.cfg", "--config=my file", "--config=-dash.txt",
         "--config=docs", "--config=sub"}},
       {"imgproc -c b", {"b.cfg"}},
+      {"imgproc --output ", {"docs", "sub"}},
+      {"imgproc -I d", {"docs"}},
+      // Numbers: nothing to complete.
+      {"imgproc --quality ", {}},
+      {"imgproc -j 4 --scale ", {}},
       {"imgproc my\\ f", {"my file"}},
       {"imgproc sub/", {"sub/inner.txt"}},
       {"imgproc --verbose --v", {}, {{"--verbose"}}},
@@ -296,12 +306,59 @@ std::vector<completion_case> imgproc_cases() {
   };
 }
 
-class imgproc_completion : public testing::TestWithParam<tested_shell> {};
+const std::set<std::string> vcs_example_globals = {"--directory=", "-C", "--verbose", "-v",
+                                                   "--completion="};
+const std::set<std::string> vcs_example_commit = {"--message=", "-m", "--all", "-a"};
 
-TEST_P(imgproc_completion, completes_options_values_and_positionals) {
+std::vector<completion_case> vcs_example_cases() {
+  return {
+      {"vcs ", {"commit", "remote", "help"}},
+      {"vcs c", {"commit"}},
+      {"vcs -", vcs_example_globals},
+      {"vcs --", {"--directory=", "--verbose", "--completion="}},
+      {"vcs --comp", {"--completion="}},
+      {"vcs --completion ", {"bash", "zsh", "fish"}},
+      {"vcs --completion=z", {"--completion=zsh"}},
+      {"vcs -C ", {"docs", "sub"}},
+      {"vcs -C docs ", {"commit", "remote", "help"}},
+      {"vcs -v -", without(vcs_example_globals, {"--verbose", "-v"}), vcs_example_globals},
+      // After "--" no word names a command.
+      {"vcs -- ", {}},
+      {"vcs commit -", vcs_example_commit},
+      {"vcs com -", vcs_example_commit},
+      {"vcs -C docs commit --", {"--message=", "--all"}},
+      {"vcs commit -m x -", {"--all", "-a"}, vcs_example_commit},
+      {"vcs commit -m ", {}},
+      // The global options stand before the command only.
+      {"vcs commit --dir", {}},
+      {"vcs commit ", vcs_example_commit},
+      {"vcs remote ", {"add"}},
+      {"vcs remote add -", {"--name=", "--url="}},
+      {"vcs rem add origin ", {}},
+      {"vcs remote add origin https://example.org/vcs.git ", {"--name=", "--url="}},
+      {"vcs help -", {"--topic="}},
+  };
+}
+
+struct example_table {
+  std::string program;
+  std::vector<completion_case> cases;
+};
+
+class example_completion : public testing::TestWithParam<tested_shell> {};
+
+TEST_P(example_completion, completes_the_example_programs) {
   if (const std::string reason = missing(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
-  const image_processor program;
-  check_cases(GetParam(), program.script(script_shell(GetParam())), "imgproc", imgproc_cases());
+  const std::vector<example_table> tables = {{"imgproc", imgproc_cases()},
+                                             {"vcs", vcs_example_cases()}};
+  for (const example_table& table : tables) {
+    SCOPED_TRACE(table.program);
+    const fs::path program = example_program(table.program);
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    const std::string script = example_script(program, script_shell(GetParam()));
+    ASSERT_FALSE(script.empty()) << program << " --completion failed";
+    check_cases(GetParam(), script, table.program, table.cases);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -326,6 +383,12 @@ completion_option valued(const std::string& long_name, const std::string& short_
   return option;
 }
 
+// An option with an implicit value: its value only in its own word.
+completion_option attached(completion_option option) {
+  option.value_attached = true;
+  return option;
+}
+
 completion_value of_kind(value_kind kind) { return completion_value{{}, kind}; }
 completion_value one_of(std::vector<std::string> choices) {
   return completion_value{std::move(choices), value_kind::none};
@@ -339,7 +402,8 @@ completion_command version_control() {
       valued("directory", "C", "run as if started in DIR", of_kind(value_kind::directory)),
       valued("color", "", "when to color the output", one_of({"never", "always", "auto"})),
       valued("owner", "", "the owner of new files", of_kind(value_kind::user)),
-      valued("editor", "", "the program that edits messages", of_kind(value_kind::command))};
+      valued("editor", "", "the program that edits messages", of_kind(value_kind::command)),
+      attached(valued("decorate", "d", "how to mark names", one_of({"short", "full"})))};
 
   completion_command commit;
   commit.name = "commit";
@@ -368,8 +432,9 @@ completion_command version_control() {
   return vcs;
 }
 
-const std::set<std::string> vcs_options = {"--verbose", "-v",       "--directory=", "-C",
-                                           "--color=",  "--owner=", "--editor="};
+const std::set<std::string> vcs_options = {"--verbose",   "-v",       "--directory=", "-C",
+                                           "--color=",    "--owner=", "--editor=",    "--decorate",
+                                           "--decorate=", "-d"};
 const std::set<std::string> commit_options = {"--message=", "-m", "--amend", "--all", "-a"};
 
 std::vector<completion_case> vcs_cases() {
@@ -384,6 +449,14 @@ std::vector<completion_case> vcs_cases() {
       {"vcs --directory=s", {"--directory=sub"}},
       {"vcs --owner roo", {"root"}},
       {"vcs --editor ech", {"echo"}, std::nullopt, true},
+      // An implicit value: offered with and without "=", the value only in
+      // the option's own word.
+      {"vcs --dec", {"--decorate", "--decorate="}},
+      {"vcs --decorate=", {"--decorate=short", "--decorate=full"}},
+      {"vcs --decorate ", {"commit", "remote"}},
+      {"vcs -d ", {"commit", "remote"}},
+      {"vcs --decorate -", without(vcs_options, {"--decorate", "--decorate=", "-d"}), vcs_options},
+      {"vcs --decorate=full commit -", commit_options},
       {"vcs -- ", {}},
       {"vcs commit -", commit_options},
       {"vcs comm -", commit_options},
@@ -489,7 +562,7 @@ std::string test_name(const testing::TestParamInfo<tested_shell>& info) {
   return "";
 }
 
-INSTANTIATE_TEST_SUITE_P(shells, imgproc_completion, testing::ValuesIn(every_shell), test_name);
+INSTANTIATE_TEST_SUITE_P(shells, example_completion, testing::ValuesIn(every_shell), test_name);
 INSTANTIATE_TEST_SUITE_P(shells, vcs_completion, testing::ValuesIn(every_shell), test_name);
 INSTANTIATE_TEST_SUITE_P(shells, odd_names_completion, testing::ValuesIn(every_shell), test_name);
 
@@ -523,12 +596,22 @@ TEST(completion_test, help_texts_show_their_first_line) {
   if (!missing(tested_shell::zsh).empty() && !missing(tested_shell::fish).empty()) {
     GTEST_SKIP() << "neither zsh nor fish is installed";
   }
-  const image_processor program;
-  for (const tested_shell which : {tested_shell::zsh, tested_shell::fish}) {
-    if (!missing(which).empty()) continue;
-    check_descriptions(which, program.script(script_shell(which)), "imgproc",
-                       {{"imgproc --", "--format=", "format of the results:"},
-                        {"imgproc --", "--help", "print this help text and exit"}});
+  const std::vector<std::pair<std::string, std::vector<description_case>>> tables = {
+      {"imgproc",
+       {{"imgproc --", "--format=", "format of the results:"},
+        {"imgproc --", "--help", "print this help text and exit"}}},
+      {"vcs",
+       {{"vcs ", "commit", "record the changes"},
+        {"vcs remote ", "add", "add a remote NAME at URL"},
+        {"vcs --", "--completion=", "print the completion script for SHELL and exit"}}},
+  };
+  for (const auto& [name, cases] : tables) {
+    const fs::path program = example_program(name);
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    for (const tested_shell which : {tested_shell::zsh, tested_shell::fish}) {
+      if (!missing(which).empty()) continue;
+      check_descriptions(which, example_script(program, script_shell(which)), name, cases);
+    }
   }
 }
 
@@ -556,34 +639,120 @@ TEST(completion_test, shells_load_the_script_from_their_directories) {
 // ---------------------------------------------------------------------------
 // The model the scripts are written from.
 
+// How the model completes each declaration: its value (choices, hint, or by
+// type), whether the value is only attached, and whether it may repeat.
 TEST(completion_test, model_of_the_declarations) {
-  const image_processor program;
-  const completion_command model =
-      detail::completion_model("imgproc", program.command_line, &program.positions);
-  std::vector<std::string> names;
-  for (const completion_option& option : model.options) {
-    names.push_back(option.long_name + "," + option.short_name + (option.takes_value ? "=" : "") +
-                    (option.repeatable ? "*" : ""));
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "help,h", "config,c=", "verbose,v", "include,I=*", "recursive,r",
-                       "output,o=", "format,f=", "quality,q=", "threads,j=", "scale,="}));
-  EXPECT_EQ(model.options[6].help, "format of the results:");
-  EXPECT_EQ(model.positionals.listed.size(), 1u);
-  EXPECT_TRUE(model.positionals.unlimited);
+  options_description options;
+  // clang-format off
+  options.add_options()
+      ("help,h", "a switch")
+      ("flag", bool_switch(), "a bool switch")
+      ("verbose,v", count_switch(), "a counter")
+      ("name,n", value<std::string>(), "text")
+      ("count", value<int>(), "a number")
+      ("sizes", value<std::vector<double>>(), "numbers")
+      ("paths", value<std::vector<std::string>>(), "texts")
+      ("merged", value<std::string>()->set_composing(), "composing")
+      ("color", value<std::string>()->implicit_value("always")->choices({"never", "always"}),
+       "an implicit value")
+      ("level", value<int>()->choices({1, 2, 3}), "numbers to choose")
+      ("dir", value<std::string>()->value_hint(value_kind::directory), "a directory")
+      ("port", value<int>()->value_hint(value_kind::hostname), "a hint beats the type")
+      ("untyped", value<std::string>()->value_hint(value_kind::none), "nothing")
+      ("input", value<int>())
+      ("rest", value<std::string>()->value_hint(value_kind::user))
+      ("inc*", value<std::string>(), "a wildcard")
+      (",x", "short only");
+  // clang-format on
+  positional_options_description positions;
+  positions.add("input", 1).add("rest", -1);
 
-  // A short-only option, a wildcard and an option without positional
-  // description (so "input" is an option like any other).
-  options_description other;
-  other.add_options()(",x", "short only")("inc*", value<std::string>(), "wildcard")(
-      "input", value<std::string>());
-  const completion_command plain = detail::completion_model("p", other, nullptr);
-  ASSERT_EQ(plain.options.size(), 2u);
-  EXPECT_EQ(plain.options[0].short_name, "x");
-  EXPECT_EQ(plain.options[0].long_name, "");
-  EXPECT_EQ(plain.options[1].long_name, "input");
-  EXPECT_TRUE(plain.positionals.listed.empty());
+  struct expected_option {
+    std::string names;  // "long,short", "=" when it takes a value, "+" when attached, "*" repeats
+    std::string value;  // "kind" or "choice|choice" when it takes a value
+  };
+  const std::vector<expected_option> expected = {
+      {"help,h", ""},
+      {"flag,", ""},
+      {"verbose,v*", ""},
+      {"name,n=", "file"},
+      {"count,=", "none"},
+      {"sizes,=*", "none"},
+      {"paths,=*", "file"},
+      {"merged,=*", "file"},
+      {"color,=+", "never|always"},
+      {"level,=", "1|2|3"},
+      {"dir,=", "directory"},
+      {"port,=", "hostname"},
+      {"untyped,=", "none"},
+      {",x", ""},
+  };
+  const char* const kinds[] = {"none", "file", "directory", "command", "hostname", "user"};
+  const auto value_text = [&](const completion_value& value) {
+    std::string text;
+    for (const std::string& choice : value.choices) text += (text.empty() ? "" : "|") + choice;
+    return text.empty() ? std::string(kinds[static_cast<int>(value.kind)]) : text;
+  };
+  const completion_command model = detail::completion_model("p", options, &positions);
+  ASSERT_EQ(model.options.size(), expected.size());
+  for (std::size_t index = 0; index < expected.size(); ++index) {
+    const completion_option& option = model.options[index];
+    SCOPED_TRACE(expected[index].names);
+    EXPECT_EQ(option.long_name + "," + option.short_name + (option.takes_value ? "=" : "") +
+                  (option.value_attached ? "+" : "") + (option.repeatable ? "*" : ""),
+              expected[index].names);
+    EXPECT_EQ(option.takes_value ? value_text(option.value) : "", expected[index].value);
+  }
+  EXPECT_EQ(model.options[0].help, "a switch");
+  // The positions are completed as the options they name are.
+  ASSERT_EQ(model.positionals.listed.size(), 1u);
+  EXPECT_EQ(value_text(model.positionals.listed[0]), "none");
+  EXPECT_TRUE(model.positionals.unlimited);
+  EXPECT_EQ(value_text(model.positionals.further), "user");
+
+  // Without a positional description "input" is an option like any other,
+  // and a position that names no option is completed as a file.
+  positional_options_description unknown;
+  unknown.add("nowhere", 1);
+  const completion_command plain = detail::completion_model("p", options, &unknown);
+  EXPECT_EQ(plain.options.size(), expected.size() + 2);
+  ASSERT_EQ(plain.positionals.listed.size(), 1u);
+  EXPECT_EQ(value_text(plain.positionals.listed[0]), "file");
   EXPECT_FALSE(plain.positionals.unlimited);
+}
+
+// A command set: the global options at the root, then every command with its
+// summary, options, positionals and nested commands.
+TEST(completion_test, model_of_a_command_set) {
+  command_set commands("tool");
+  commands.options().add_options()("verbose,v", "more");
+  subcommand& run = commands.add_subcommand("run", "run it\nand more");
+  run.options().add_options()("jobs,j", value<int>(), "jobs")("file", value<std::string>(), "");
+  run.positional().add("file", -1);
+  subcommand& remote = commands.add_subcommand("remote", "remotes");
+  remote.add_subcommand("add", "add one").options().add_options()("fetch", "fetch");
+
+  const completion_command model = detail::completion_model(commands);
+  EXPECT_EQ(model.name, "tool");
+  ASSERT_EQ(model.options.size(), 1u);
+  EXPECT_EQ(model.options[0].long_name, "verbose");
+  EXPECT_TRUE(model.positionals.listed.empty());
+  EXPECT_FALSE(model.positionals.unlimited);
+  ASSERT_EQ(model.subcommands.size(), 2u);
+  const completion_command& first = model.subcommands[0];
+  EXPECT_EQ(first.name, "run");
+  EXPECT_EQ(first.summary, "run it");
+  ASSERT_EQ(first.options.size(), 1u);  // "file" is a positional sink
+  EXPECT_EQ(first.options[0].long_name, "jobs");
+  EXPECT_EQ(first.options[0].value.kind, value_kind::none);
+  EXPECT_TRUE(first.positionals.unlimited);
+  EXPECT_EQ(first.positionals.further.kind, value_kind::file);
+  const completion_command& second = model.subcommands[1];
+  ASSERT_EQ(second.subcommands.size(), 1u);
+  EXPECT_EQ(second.subcommands[0].name, "add");
+  EXPECT_EQ(second.subcommands[0].summary, "add one");
+  ASSERT_EQ(second.subcommands[0].options.size(), 1u);
+  EXPECT_EQ(second.subcommands[0].options[0].long_name, "fetch");
 }
 
 TEST(completion_test, positional_lists_past_the_limit_repeat_their_last_position) {

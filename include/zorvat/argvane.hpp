@@ -12,6 +12,7 @@
 /// Everything else of argvane: declarations, parsers, storage, help, errors.
 
 #include "zorvat/argvane/command_line_style.hpp"
+#include "zorvat/argvane/completion.hpp"
 #include "zorvat/argvane/config_writer.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"
