@@ -489,7 +489,16 @@ void notify(variables_map& map) {
   for (const value_map::value_type& named_entry : map) {
     const variable_value& entry = named_entry.second;
     const shared_ptr<const value_semantic>& semantic = storage_access::semantic(entry);
-    if (semantic) semantic->notify(storage_access::value(entry));
+    if (!semantic) continue;
+    try {
+      semantic->notify(storage_access::value(entry));
+    } catch (error& failure) {
+      // A callback's error gets the origin of the value it was handed, so
+      // that a diagnostic can say where the value came from; what() and the
+      // option name stay as the callback made them.
+      if (failure.origin().kind() == source_kind::none) failure.set_origin(entry.origin());
+      throw;
+    }
   }
 }
 

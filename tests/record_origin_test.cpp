@@ -224,5 +224,21 @@ TEST_F(record_origin_test, errors_out_of_store_carry_origin_and_key) {
                       });
 }
 
+// An error a notify callback throws names where the value came from; its
+// what() stays the callback's own.
+TEST(record_origin_notify, callback_errors_carry_the_value_origin) {
+  options_description options;
+  options.add_options()("quality", value<int>()->set_notify_callback([](const int& quality) {
+    if (quality > 100) throw validation_error("must lie between 1 and 100");
+  }),
+                        "");
+  std::istringstream config("quality = 120\n");
+  variables_map map;
+  store(parse_config_file(config, options, "app.ini"), map);
+  expect_error<validation_error>(
+      [&] { notify(map); }, "must lie between 1 and 100",
+      [](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), "app.ini:1"); });
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

@@ -76,7 +76,8 @@ ARGVANE_API void store(basic_parsed_options<wchar_t>&& parsed, variables_map& ma
 /// ascending name order, also when its value is empty (a semantic may store
 /// nothing on purpose): typed values write their variables, then run their
 /// callbacks. An entry a failed store() left behind has no semantic and is
-/// skipped, as is an entry put in by hand.
+/// skipped, as is an entry put in by hand. An error a callback throws
+/// without an origin gets the origin of the value it was handed.
 ARGVANE_API void notify(variables_map& map);
 
 /// One stored value: the value itself, whether it is a default, and the
