@@ -59,15 +59,27 @@ shared_ptr<const value_semantic> semantic_of(const option_description& declared)
   return no_value;
 }
 
+// The tokens of `record` as the vector a value semantic reads: the list's
+// own vector when it keeps one, else copied into `scratch`, which keeps its
+// room from record to record.
+const std::vector<std::string>& tokens_to_parse(const basic_option<char>& record,
+                                                std::vector<std::string>& scratch) {
+  const std::vector<std::string>* owned = detail::token_list_access::vector_of(record.value_tokens);
+  if (owned != nullptr) return *owned;
+  scratch.resize(record.value_tokens.size());
+  if (!scratch.empty()) scratch.front() = record.value_tokens.front();
+  return scratch;
+}
+
 // Lets `semantic` parse one occurrence into `holder`. A validation_error
 // leaves with the option's name set, as the same object. When the holder
 // was empty, whatever a failed parse wrote into it is dropped: it is no
 // value, and the entry stays empty.
 void parse_occurrence(const value_semantic& semantic, any& holder, const basic_option<char>& record,
-                      bool utf8) {
+                      bool utf8, std::vector<std::string>& scratch) {
   const bool holder_was_empty = !holder.has_value();
   try {
-    semantic.parse(holder, record.value_tokens, utf8);
+    semantic.parse(holder, tokens_to_parse(record, scratch), utf8);
   } catch (validation_error& failure) {
     if (holder_was_empty) holder.reset();
     failure.set_option_name(record.option_key);
@@ -138,7 +150,7 @@ void strip_quotes(std::string& token) {
 // cases in which the semantic throws (its parse then reports them). `room`
 // is the number of tokens that are still to come for a new or extended list.
 bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, std::size_t room) {
-  std::vector<std::string>& tokens = record.value_tokens;
+  token_list& tokens = record.value_tokens;
   if (taking == token_taking::one_string) {
     if (holder.has_value() || tokens.size() != 1) return false;
     holder = std::move(tokens.front());
@@ -318,6 +330,8 @@ class store_call {
   std::vector<std::string> newly_fixed;
   // The entries apply_defaults made, to be taken back if it throws.
   std::vector<value_map::iterator> defaulted_entries;
+  // The tokens of a record whose list keeps no vector, as parse() reads them.
+  std::vector<std::string> scratch_tokens;
 };
 
 void store_call::store_records() {
@@ -346,7 +360,7 @@ void store_call::store_known(const known_key& known, std::size_t index) {
     return;
   }
   const basic_option<char>& record = records[index];
-  parse_occurrence(*known.semantic, holder, record, utf8_tokens);
+  parse_occurrence(*known.semantic, holder, record, utf8_tokens, scratch_tokens);
   if (known.keeps_tokens) keep_tokens(entry, record);
 }
 
@@ -379,7 +393,7 @@ void store_call::store_first_occurrence(std::size_t index) {
   const bool taken = taking != token_taking::none &&
                      take_tokens(taking, holder, (*movable_records)[index],
                                  taking == token_taking::string_list ? tokens_in_run(index) : 0);
-  if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens);
+  if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens, scratch_tokens);
   storage_access::semantic(entry) = std::move(semantic);
   // The first record to set the entry is where its value comes from; a
   // composing value merged into keeps the origin it had.

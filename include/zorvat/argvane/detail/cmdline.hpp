@@ -113,6 +113,7 @@ class ARGVANE_API cmdline {
                                           std::vector<basic_option<char>>& records);
 
   void init(std::vector<std::string> tokens);
+  void end_run(token_cursor& rest) noexcept;
 
   std::vector<cursor_parser> build_parser_list() const;
   void parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
