@@ -2,12 +2,15 @@
 // their options' value semantics; the first source to set a non-composing
 // option fixes it, and defaults fill what no source set.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "final_name_list.hpp"
@@ -305,6 +308,12 @@ class store_call {
   // The tokens of the records from `index` on that share its key, up to the
   // first record with another key.
   std::size_t tokens_in_run(std::size_t index) const;
+  // Takes the tokens of records `index` to the last into the empty `holder`
+  // as one list without moving a token, when those records are all of one
+  // key and hold, each, the next token of one store that nobody else holds
+  // (a positional list at the end of a command line). Their token lists
+  // are then left empty, and the call has no record left to store.
+  bool adopt_tail(any& holder, std::size_t index);
   // Whether the option got an entry under its own key in this call.
   bool stored_here(const option_description& declared) const;
   void apply_default(const option_description& declared);
@@ -332,10 +341,12 @@ class store_call {
   std::vector<value_map::iterator> defaulted_entries;
   // The tokens of a record whose list keeps no vector, as parse() reads them.
   std::vector<std::string> scratch_tokens;
+  // adopt_tail took every record that was left.
+  bool tail_adopted = false;
 };
 
 void store_call::store_records() {
-  for (std::size_t index = 0; index < records.size(); ++index) {
+  for (std::size_t index = 0; index < records.size() && !tail_adopted; ++index) {
     const basic_option<char>& record = records[index];
     try {
       const known_key* known = met_keys.find(record.option_key);
@@ -373,6 +384,38 @@ std::size_t store_call::tokens_in_run(std::size_t index) const {
   return tokens;
 }
 
+bool store_call::adopt_tail(any& holder, std::size_t index) {
+  if (holder.has_value()) return false;
+  std::uint32_t first_place = 0;
+  detail::token_store<char>* store =
+      detail::token_list_access::store_of(records[index].value_tokens, first_place);
+  if (store == nullptr) return false;
+  const std::size_t count = records.size() - index;
+  if (store->count.load(std::memory_order_acquire) != static_cast<long>(count)) return false;
+  const std::string& key = records[index].option_key;
+  for (std::size_t offset = 1; offset < count; ++offset) {
+    const basic_option<char>& record = records[index + offset];
+    std::uint32_t place = 0;
+    if (record.option_key != key ||
+        detail::token_list_access::store_of(record.value_tokens, place) != store ||
+        place != first_place + offset) {
+      return false;
+    }
+  }
+  any made(std::in_place_type<std::vector<std::string>>);  // the one step that may throw
+  std::vector<std::string>& tokens = *std::any_cast<std::vector<std::string>>(&made);
+  tokens = std::move(store->tokens);
+  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first_place + count), tokens.end());
+  tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(first_place));
+  for (std::string& token : tokens) strip_quotes(token);
+  for (std::size_t offset = 0; offset < count; ++offset) {
+    (*movable_records)[index + offset].value_tokens.clear();
+  }
+  holder = std::move(made);
+  tail_adopted = true;
+  return true;
+}
+
 // An unnamed positional token and a final option are skipped. An explicit
 // value replaces a default of an earlier call. The entry gets its semantic
 // only once the parse succeeded: notify() passes over an entry without one.
@@ -390,9 +433,10 @@ void store_call::store_first_occurrence(std::size_t index) {
   const token_taking taking =
       movable_records != nullptr ? token_taking_of(*semantic, utf8_tokens) : token_taking::none;
   any& holder = storage_access::value(entry);
-  const bool taken = taking != token_taking::none &&
-                     take_tokens(taking, holder, (*movable_records)[index],
-                                 taking == token_taking::string_list ? tokens_in_run(index) : 0);
+  const bool taken = (taking == token_taking::string_list && adopt_tail(holder, index)) ||
+                     (taking != token_taking::none &&
+                      take_tokens(taking, holder, (*movable_records)[index],
+                                  taking == token_taking::string_list ? tokens_in_run(index) : 0));
   if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens, scratch_tokens);
   storage_access::semantic(entry) = std::move(semantic);
   // The first record to set the entry is where its value comes from; a
