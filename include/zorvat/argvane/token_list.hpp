@@ -505,13 +505,25 @@ class basic_token_list {
     return *tokens;
   }
 
+  // For an empty list. A range that can be walked twice is counted first, so
+  // that one token is one block.
   template <class input_iterator>
   void assign_range(input_iterator first, input_iterator last) {
-    vector_type tokens(first, last);
-    if (tokens.size() == 1) {
-      set_single(new value_type(std::move(tokens.front())));
-    } else if (!tokens.empty()) {
-      set_vector(new vector_type(std::move(tokens)));
+    using category = typename std::iterator_traits<input_iterator>::iterator_category;
+    if constexpr (std::is_base_of_v<std::forward_iterator_tag, category>) {
+      const auto count = std::distance(first, last);
+      if (count == 1) {
+        set_single(new value_type(*first));
+      } else if (count > 1) {
+        set_vector(new vector_type(first, last));
+      }
+    } else {
+      vector_type tokens(first, last);
+      if (tokens.size() == 1) {
+        set_single(new value_type(std::move(tokens.front())));
+      } else if (!tokens.empty()) {
+        set_vector(new vector_type(std::move(tokens)));
+      }
     }
   }
 
