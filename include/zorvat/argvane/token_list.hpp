@@ -86,7 +86,7 @@ class basic_token_list {
   using vector_type = std::vector<value_type>;
 
   /// An empty list.
-  basic_token_list() noexcept { set(0, 0); }
+  basic_token_list() noexcept { set(nullptr, 0, 0); }
   /// A copy of `other`'s tokens.
   basic_token_list(const basic_token_list& other) : basic_token_list() {
     assign_range(other.begin(), other.end());
@@ -94,7 +94,7 @@ class basic_token_list {
   /// Takes `other`'s tokens; `other` is left empty.
   basic_token_list(basic_token_list&& other) noexcept : index(other.index) {
     std::memcpy(handle, other.handle, sizeof handle);
-    other.set(0, 0);
+    other.set(nullptr, 0, 0);
   }
   /// A copy of the tokens of `tokens`.
   basic_token_list(const vector_type& tokens) : basic_token_list() {  // NOLINT: implicit on purpose
@@ -264,7 +264,7 @@ class basic_token_list {
   /// Removes every token.
   void clear() noexcept {
     release();
-    set(0, 0);
+    set(nullptr, 0, 0);
   }
   ///@{
   /// Makes the list hold `count` tokens, appending empty ones or copies of
@@ -440,37 +440,37 @@ class basic_token_list {
   // A null handle is the empty list, whatever its bits.
   static constexpr std::uintptr_t empty_kind = 4;
 
-  std::uintptr_t raw() const noexcept {
-    std::uintptr_t value = 0;
+  void* tagged_block() const noexcept {
+    void* value = nullptr;
     std::memcpy(&value, handle, sizeof value);
     return value;
   }
   std::uintptr_t kind() const noexcept {
-    const std::uintptr_t value = raw();
-    return value == 0 ? empty_kind : value & kind_bits;
+    void* const value = tagged_block();
+    return value == nullptr ? empty_kind : reinterpret_cast<std::uintptr_t>(value) & kind_bits;
   }
-  void set(std::uintptr_t value, std::uint32_t place) noexcept {
+  // The handle is the block's address plus its kind, within the block.
+  void set(void* block, std::uintptr_t block_kind, std::uint32_t place) noexcept {
+    void* const value =
+        block == nullptr ? nullptr : static_cast<unsigned char*>(block) + block_kind;
     std::memcpy(handle, &value, sizeof value);
     index = place;
   }
-  void set_single(value_type* token) noexcept {
-    set(reinterpret_cast<std::uintptr_t>(token) | single_kind, 0);
+  template <class block_type>
+  block_type* block_of() const noexcept {
+    return static_cast<block_type*>(
+        static_cast<void*>(static_cast<unsigned char*>(tagged_block()) - kind()));
   }
-  void set_vector(vector_type* tokens) noexcept {
-    set(reinterpret_cast<std::uintptr_t>(tokens) | vector_kind, 0);
-  }
+  void set_single(value_type* token) noexcept { set(token, single_kind, 0); }
+  void set_vector(vector_type* tokens) noexcept { set(tokens, vector_kind, 0); }
   void set_shared(detail::token_store<charT>* store, std::uint32_t place) noexcept {
-    set(reinterpret_cast<std::uintptr_t>(store) | shared_kind, place);
+    set(store, shared_kind, place);
   }
   detail::token_store<charT>* store_of() const noexcept {
-    return reinterpret_cast<detail::token_store<charT>*>(raw() & ~kind_bits);
+    return block_of<detail::token_store<charT>>();
   }
-  value_type* single_of() const noexcept {
-    return reinterpret_cast<value_type*>(raw() & ~kind_bits);
-  }
-  vector_type* vector_of() const noexcept {
-    return reinterpret_cast<vector_type*>(raw() & ~kind_bits);
-  }
+  value_type* single_of() const noexcept { return block_of<value_type>(); }
+  vector_type* vector_of() const noexcept { return block_of<vector_type>(); }
 
   void release() noexcept {
     switch (kind()) {
@@ -545,7 +545,7 @@ class basic_token_list {
   // What the list holds: null (empty), or a pointer whose low bits are its
   // handle_kind: a token_store (element `index`), one token of its own, or
   // a vector of its own. Bytes, so that a record packs the list in 12 bytes.
-  unsigned char handle[sizeof(std::uintptr_t)];
+  unsigned char handle[sizeof(void*)];
   std::uint32_t index;
 };
 
