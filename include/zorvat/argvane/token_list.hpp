@@ -280,7 +280,8 @@ class basic_token_list {
       set_single(new value_type(token));
       return;
     }
-    const value_type filler(token);
+    // A copy: `token` may be the list's own, which owned_vector() moves.
+    const value_type filler(token);  // NOLINT(performance-unnecessary-copy-initialization)
     owned_vector().resize(count, filler);
   }
   ///@}
@@ -302,7 +303,8 @@ class basic_token_list {
   }
   iterator insert(const_iterator place, size_type count, const value_type& token) {
     const difference_type offset = place - cbegin();
-    const value_type copy(token);
+    // A copy: `token` may be the list's own, which owned_vector() moves.
+    const value_type copy(token);  // NOLINT(performance-unnecessary-copy-initialization)
     vector_type& tokens = owned_vector();
     tokens.insert(tokens.begin() + offset, count, copy);
     return tokens.data() + offset;
@@ -531,15 +533,15 @@ class basic_token_list {
     if (place >= size()) throw std::out_of_range("token list index out of range");
   }
 
-  template <class first_iterator, class second_iterator>
-  static bool equal(first_iterator first, first_iterator first_end, second_iterator second,
-                    second_iterator second_end) {
-    return std::equal(first, first_end, second, second_end);
+  template <class left_iterator, class right_iterator>
+  static bool equal(left_iterator left, left_iterator left_end, right_iterator right,
+                    right_iterator right_end) {
+    return std::equal(left, left_end, right, right_end);
   }
-  template <class first_iterator, class second_iterator>
-  static bool less(first_iterator first, first_iterator first_end, second_iterator second,
-                   second_iterator second_end) {
-    return std::lexicographical_compare(first, first_end, second, second_end);
+  template <class left_iterator, class right_iterator>
+  static bool less(left_iterator left, left_iterator left_end, right_iterator right,
+                   right_iterator right_end) {
+    return std::lexicographical_compare(left, left_end, right, right_end);
   }
 
   // What the list holds: null (empty), or a pointer whose low bits are its
