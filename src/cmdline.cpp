@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,13 +38,13 @@ void add_named_record(record_list& records, std::string_view name,
   if (!value.empty()) record.value_tokens.emplace_back(value);
 }
 
-// Appends a positional record: no name, `token` (argument `argument`) as
-// its one value.
-void add_positional_record(record_list& records, std::string token, int argument) {
+// Appends a positional record: no name, the first token of `rest`
+// (argument `argument`) as its one value.
+template <class token_source>
+void add_positional_record(record_list& records, token_source& rest, int argument) {
   basic_option<char>& record = records.emplace_back();
   record.origin = value_origin::command_line(argument);
-  record.value_tokens.reserve(1);
-  record.value_tokens.push_back(std::move(token));
+  rest.take_into(record.value_tokens);
 }
 
 bool is_digit(char character) { return character >= '0' && character <= '9'; }
@@ -116,7 +119,7 @@ void take_value_tokens(basic_option<char>& record, unsigned min_tokens, unsigned
   }
   const std::size_t wanted = held < max_tokens ? max_tokens - held : 0;
   const std::size_t count = std::min(wanted, rest.size());
-  for (std::size_t taken = 0; taken < count; ++taken) record.value_tokens.push_back(rest.take());
+  for (std::size_t taken = 0; taken < count; ++taken) rest.take_into(record.value_tokens);
 }
 
 // Numbers the records without a name 0, 1, 2, ... in order and, with a
@@ -176,16 +179,26 @@ void check_style_rules(int style) {
 // itself must hold only the rest (a custom style parser is called, run()
 // ends or throws, a public parser returns).
 // `first_argument` is the argument number of tokens[0]: the origin of the
-// records made from each token.
+// records made from each token. With a `store` (whose tokens `tokens` are),
+// a token taken into an empty list stays where it is and the list refers
+// to it; otherwise tokens are moved out.
 struct cmdline::token_cursor {
   std::vector<std::string>& tokens;
   std::size_t next;
   int first_argument = 1;
+  token_store<char>* store = nullptr;
 
   bool empty() const { return next == tokens.size(); }
   std::size_t size() const { return tokens.size() - next; }
   std::string& front() const { return tokens[next]; }
   std::string take() { return std::move(tokens[next++]); }
+  void take_into(basic_token_list<char>& list) {
+    if (store != nullptr && list.empty() && next <= std::numeric_limits<std::uint32_t>::max()) {
+      list = token_list_access::shared(store, static_cast<std::uint32_t>(next++));
+      return;
+    }
+    list.push_back(take());
+  }
   // The argument number of front().
   int front_argument() const { return first_argument + static_cast<int>(next); }
   void compact() {
@@ -236,26 +249,53 @@ void cmdline::extra_style_parser(token_list_parser parser) {
 
 void cmdline::stop_at_first_positional() { stop_at_positional = true; }
 
+// Without a custom style parser, which works on the token vector itself,
+// the tokens move into a counted store for the run, and records refer to
+// the tokens they take whole instead of holding copies; the tokens left
+// unparsed move back into `arguments` at the end.
 std::vector<basic_option<char>> cmdline::run() {
   const std::vector<cursor_parser> parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
-  token_cursor rest{arguments, 0, first_argument};
+  token_store<char>* store = nullptr;
+  if (!custom_style_parser) {
+    store = new token_store<char>();
+    store->tokens = std::move(arguments);
+    arguments.clear();
+  }
+  token_cursor rest{store != nullptr ? store->tokens : arguments, 0, first_argument, store};
   record_list result;
-  result.reserve(rest.size());  // usually one record per token
-  stopped = false;
   try {
+    result.reserve(rest.size());  // usually one record per token
+    stopped = false;
     while (!rest.empty() && !stopped) parse_first_token(parsers, rest, result);
   } catch (...) {
-    rest.compact();
-    first_argument = rest.first_argument;
-    running_custom_parser = nullptr;
+    end_run(rest);
     throw;
   }
-  rest.compact();
-  first_argument = rest.first_argument;
-  running_custom_parser = nullptr;
+  end_run(rest);
   number_and_name_positionals(result, positional_names);
   return result;
+}
+
+// Leaves the unconsumed tokens in `arguments` and lets go of the run's store;
+// the records referring into it keep it. Moving strings cannot throw, but
+// the vector for the rest may not be had: the rest is then dropped.
+void cmdline::end_run(token_cursor& rest) noexcept {
+  running_custom_parser = nullptr;
+  if (rest.store == nullptr) {
+    rest.compact();
+    first_argument = rest.first_argument;
+    return;
+  }
+  first_argument = rest.front_argument();
+  try {
+    arguments.assign(
+        std::make_move_iterator(rest.tokens.begin() + static_cast<std::ptrdiff_t>(rest.next)),
+        std::make_move_iterator(rest.tokens.end()));
+  } catch (...) {
+    arguments.clear();
+  }
+  release_store(rest.store);
 }
 
 // The style is read here, once: the list stays as built for the whole run.
@@ -323,7 +363,7 @@ void cmdline::add_positional_or_stop(token_cursor& rest, record_list& result, in
     stopped = true;
     return;
   }
-  add_positional_record(result, rest.take(), argument);
+  add_positional_record(result, rest, argument);
 }
 
 // Completes result[first_new] onwards; only the last of them may take the
@@ -439,7 +479,7 @@ void cmdline::terminator_at(token_cursor& rest, record_list& records) {
   records.reserve(records.size() + rest.size());
   while (!rest.empty()) {
     const int argument = rest.front_argument();
-    add_positional_record(records, rest.take(), argument);
+    add_positional_record(records, rest, argument);
   }
 }
 

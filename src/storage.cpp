@@ -2,12 +2,15 @@
 // their options' value semantics; the first source to set a non-composing
 // option fixes it, and defaults fill what no source set.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "final_name_list.hpp"
@@ -59,15 +62,27 @@ shared_ptr<const value_semantic> semantic_of(const option_description& declared)
   return no_value;
 }
 
+// The tokens of `record` as the vector a value semantic reads: the list's
+// own vector when it keeps one, else copied into `scratch`, which keeps its
+// room from record to record.
+const std::vector<std::string>& tokens_to_parse(const basic_option<char>& record,
+                                                std::vector<std::string>& scratch) {
+  const std::vector<std::string>* owned = detail::token_list_access::vector_of(record.value_tokens);
+  if (owned != nullptr) return *owned;
+  scratch.resize(record.value_tokens.size());
+  if (!scratch.empty()) scratch.front() = record.value_tokens.front();
+  return scratch;
+}
+
 // Lets `semantic` parse one occurrence into `holder`. A validation_error
 // leaves with the option's name set, as the same object. When the holder
 // was empty, whatever a failed parse wrote into it is dropped: it is no
 // value, and the entry stays empty.
 void parse_occurrence(const value_semantic& semantic, any& holder, const basic_option<char>& record,
-                      bool utf8) {
+                      bool utf8, std::vector<std::string>& scratch) {
   const bool holder_was_empty = !holder.has_value();
   try {
-    semantic.parse(holder, record.value_tokens, utf8);
+    semantic.parse(holder, tokens_to_parse(record, scratch), utf8);
   } catch (validation_error& failure) {
     if (holder_was_empty) holder.reset();
     failure.set_option_name(record.option_key);
@@ -138,7 +153,7 @@ void strip_quotes(std::string& token) {
 // cases in which the semantic throws (its parse then reports them). `room`
 // is the number of tokens that are still to come for a new or extended list.
 bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, std::size_t room) {
-  std::vector<std::string>& tokens = record.value_tokens;
+  token_list& tokens = record.value_tokens;
   if (taking == token_taking::one_string) {
     if (holder.has_value() || tokens.size() != 1) return false;
     holder = std::move(tokens.front());
@@ -293,6 +308,12 @@ class store_call {
   // The tokens of the records from `index` on that share its key, up to the
   // first record with another key.
   std::size_t tokens_in_run(std::size_t index) const;
+  // Takes the tokens of records `index` to the last into the empty `holder`
+  // as one list without moving a token, when those records are all of one
+  // key and hold, each, the next token of one store that nobody else holds
+  // (a positional list at the end of a command line). Their token lists
+  // are then left empty, and the call has no record left to store.
+  bool adopt_tail(any& holder, std::size_t index);
   // Whether the option got an entry under its own key in this call.
   bool stored_here(const option_description& declared) const;
   void apply_default(const option_description& declared);
@@ -318,10 +339,14 @@ class store_call {
   std::vector<std::string> newly_fixed;
   // The entries apply_defaults made, to be taken back if it throws.
   std::vector<value_map::iterator> defaulted_entries;
+  // The tokens of a record whose list keeps no vector, as parse() reads them.
+  std::vector<std::string> scratch_tokens;
+  // adopt_tail took every record that was left.
+  bool tail_adopted = false;
 };
 
 void store_call::store_records() {
-  for (std::size_t index = 0; index < records.size(); ++index) {
+  for (std::size_t index = 0; index < records.size() && !tail_adopted; ++index) {
     const basic_option<char>& record = records[index];
     try {
       const known_key* known = met_keys.find(record.option_key);
@@ -346,7 +371,7 @@ void store_call::store_known(const known_key& known, std::size_t index) {
     return;
   }
   const basic_option<char>& record = records[index];
-  parse_occurrence(*known.semantic, holder, record, utf8_tokens);
+  parse_occurrence(*known.semantic, holder, record, utf8_tokens, scratch_tokens);
   if (known.keeps_tokens) keep_tokens(entry, record);
 }
 
@@ -357,6 +382,38 @@ std::size_t store_call::tokens_in_run(std::size_t index) const {
     tokens += records[index].value_tokens.size();
   }
   return tokens;
+}
+
+bool store_call::adopt_tail(any& holder, std::size_t index) {
+  if (holder.has_value()) return false;
+  std::uint32_t first_place = 0;
+  detail::token_store<char>* store =
+      detail::token_list_access::store_of(records[index].value_tokens, first_place);
+  if (store == nullptr) return false;
+  const std::size_t count = records.size() - index;
+  if (store->count.load(std::memory_order_acquire) != static_cast<long>(count)) return false;
+  const std::string& key = records[index].option_key;
+  for (std::size_t offset = 1; offset < count; ++offset) {
+    const basic_option<char>& record = records[index + offset];
+    std::uint32_t place = 0;
+    if (record.option_key != key ||
+        detail::token_list_access::store_of(record.value_tokens, place) != store ||
+        place != first_place + offset) {
+      return false;
+    }
+  }
+  any made(std::in_place_type<std::vector<std::string>>);  // the one step that may throw
+  std::vector<std::string>& tokens = *std::any_cast<std::vector<std::string>>(&made);
+  tokens = std::move(store->tokens);
+  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(first_place + count), tokens.end());
+  tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(first_place));
+  for (std::string& token : tokens) strip_quotes(token);
+  for (std::size_t offset = 0; offset < count; ++offset) {
+    (*movable_records)[index + offset].value_tokens.clear();
+  }
+  holder = std::move(made);
+  tail_adopted = true;
+  return true;
 }
 
 // An unnamed positional token and a final option are skipped. An explicit
@@ -376,10 +433,11 @@ void store_call::store_first_occurrence(std::size_t index) {
   const token_taking taking =
       movable_records != nullptr ? token_taking_of(*semantic, utf8_tokens) : token_taking::none;
   any& holder = storage_access::value(entry);
-  const bool taken = taking != token_taking::none &&
-                     take_tokens(taking, holder, (*movable_records)[index],
-                                 taking == token_taking::string_list ? tokens_in_run(index) : 0);
-  if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens);
+  const bool taken = (taking == token_taking::string_list && adopt_tail(holder, index)) ||
+                     (taking != token_taking::none &&
+                      take_tokens(taking, holder, (*movable_records)[index],
+                                  taking == token_taking::string_list ? tokens_in_run(index) : 0));
+  if (!taken) parse_occurrence(*semantic, holder, record, utf8_tokens, scratch_tokens);
   storage_access::semantic(entry) = std::move(semantic);
   // The first record to set the entry is where its value comes from; a
   // composing value merged into keeps the origin it had.

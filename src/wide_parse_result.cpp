@@ -16,7 +16,7 @@ basic_option<wchar_t> woption_from_option(const basic_option<char>& narrow) {
   basic_option<wchar_t> wide;
   wide.option_key = narrow.option_key;
   wide.position = narrow.position;
-  wide.value_tokens.reserve(narrow.value_tokens.size());
+  if (narrow.value_tokens.size() > 1) wide.value_tokens.reserve(narrow.value_tokens.size());
   for (const std::string& token : narrow.value_tokens) {
     wide.value_tokens.push_back(from_utf8(token));
   }

@@ -11,6 +11,7 @@
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/origin.hpp"
+#include "zorvat/argvane/token_list.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
@@ -30,8 +31,9 @@ class basic_option {
   std::string option_key;
   /// Ordinal among the positional tokens; -1 for every other record.
   int position = -1;
-  /// The value tokens of this occurrence, as written.
-  std::vector<std::basic_string<charT>> value_tokens;
+  /// The value tokens of this occurrence, as written. A token taken whole
+  /// from a command line refers into the parser's copy of it.
+  basic_token_list<charT> value_tokens;
   /// The name matched no declared option and unknown options were allowed.
   bool is_unregistered = false;
   /// Where the record was read: the argument number of its option's token,

@@ -71,6 +71,9 @@ class ARGVANE_API cmdline {
   // passes the extensions' exceptions on; after a throw the tokens already
   // consumed stay removed. Linear in the number of tokens unless a custom
   // style parser is set, which must be shown the whole rest at every token.
+  // Without one, a token a record takes whole (a positional token, a value
+  // that follows its option) stays in the engine's copy of the tokens, which
+  // the records then share, instead of being moved into a block of its own.
   std::vector<basic_option<char>> run();
 
   // Completes one record: looks its name up (a record with an empty name is
@@ -113,6 +116,7 @@ class ARGVANE_API cmdline {
                                           std::vector<basic_option<char>>& records);
 
   void init(std::vector<std::string> tokens);
+  void end_run(token_cursor& rest) noexcept;
 
   std::vector<cursor_parser> build_parser_list() const;
   void parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
