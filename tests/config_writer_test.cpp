@@ -197,7 +197,7 @@ TEST(config_writer_lines, a_counter_reads_back_to_its_count) {
   options_description options;
   options.add_options()("verbose,v", count_switch(), "");
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-v"}, {"-vvv"}}) {
-    SCOPED_TRACE(arguments.size() == 0 ? "none" : arguments[0]);
+    SCOPED_TRACE(arguments.empty() ? "none" : arguments[0]);
     variables_map given;
     store(command_line_parser(arguments).options(options).run(), given);
     std::ostringstream written;

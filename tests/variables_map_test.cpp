@@ -874,7 +874,7 @@ TEST(store_into_empty_map_test, gives_the_entries_a_filled_map_gets) {
     std::vector<entry_seen> seen;
     for (const auto& [key, entry] : map) {
       if (key == "~") continue;
-      const std::string* text = std::any_cast<std::string>(&entry.holder());
+      const auto* text = std::any_cast<std::string>(&entry.holder());
       seen.push_back({key, text != nullptr ? *text : "(none)", entry.is_defaulted()});
     }
     return seen;
