@@ -43,6 +43,10 @@ class declaration_access {
     return collection.help_line_width;
   }
 
+  // The name index behind the lookups of `collection`; null for a group
+  // copy or a moved-from collection. For store(), which works with places.
+  static name_index* index(const options_description& collection) { return collection.index.get(); }
+
   // The additions made to `collection`, in order.
   static const std::vector<entry>& entries(const options_description& collection) {
     return collection.entries;

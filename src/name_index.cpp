@@ -146,6 +146,35 @@ void name_tables::rebuild(const option_list& options) {
   std::sort(stem_lengths.begin(), stem_lengths.end());
   stem_lengths.erase(std::unique(stem_lengths.begin(), stem_lengths.end()), stem_lengths.end());
   std::sort(long_names.begin(), long_names.end());
+  rank_keys(options);
+}
+
+// store() reads the keys here rather than asking each option, and inserts
+// map entries in key order from the ranks, without comparing keys.
+void name_tables::rank_keys(const option_list& options) {
+  const std::string no_name;
+  std::vector<const std::string*>& keys = option_key_table.keys;
+  keys.assign(options.size(), nullptr);
+  std::vector<std::size_t> order;
+  order.reserve(options.size());
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    const std::string& key = options[place]->key(no_name);
+    if (key.empty()) continue;
+    keys[place] = &key;
+    order.push_back(place);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t first, std::size_t second) { return *keys[first] < *keys[second]; });
+  std::vector<std::size_t>& ranks = option_key_table.ranks;
+  ranks.assign(options.size(), option_keys::no_rank);
+  const auto same_key = [&](std::size_t first, std::size_t second) {
+    return *keys[order[first]] == *keys[order[second]];
+  };
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    const bool shared = (rank > 0 && same_key(rank - 1, rank)) ||
+                        (rank + 1 < order.size() && same_key(rank + 1, rank));
+    if (!shared) ranks[order[rank]] = rank;
+  }
 }
 
 void name_tables::clear() noexcept {
@@ -154,6 +183,7 @@ void name_tables::clear() noexcept {
   stem_lengths.clear();
   long_names.clear();
   longest_short_form = 0;
+  option_key_table = option_keys();
 }
 
 // With prefix matching the long names that begin with `name` are one range
@@ -226,17 +256,32 @@ const option_list& name_index::options(const options_description& owner) {
 
 // The signal is read only once the tables are made, which is when it
 // exists.
-const option_description* name_index::find(const options_description& owner,
-                                           const std::string& name, bool prefix_allowed) {
+void name_index::make_current_tables(const options_description& owner) {
   if (made.load(std::memory_order_acquire) != tables_made ||
       signal->names_changed.load(std::memory_order_acquire)) {
     make_tables(owner);
   }
+}
+
+const option_description* name_index::find(const options_description& owner,
+                                           const std::string& name, bool prefix_allowed) {
+  const std::size_t place = find_place(owner, name, prefix_allowed);
+  return place == first_two::none_found ? nullptr : list[place].get();
+}
+
+std::size_t name_index::find_place(const options_description& owner, const std::string& name,
+                                   bool prefix_allowed) {
+  make_current_tables(owner);
   const first_two found = tables.find(name, prefix_allowed);
   if (found.second != first_two::none_found) {
     throw ambiguous_option(name, {list[found.first]->key(name), list[found.second]->key(name)});
   }
-  return found.first == first_two::none_found ? nullptr : list[found.first].get();
+  return found.first;
+}
+
+const option_keys& name_index::keys(const options_description& owner) {
+  make_current_tables(owner);
+  return tables.keys();
 }
 
 void name_index::entry_added(const options_description& owner) {

@@ -44,6 +44,17 @@ struct first_two {
   void offer(const first_two& other);
 };
 
+// The keys of the options of a list by place, for store(): the key, or
+// null for an option whose key is empty or a wildcard's (the name given);
+// and the rank of the key among the keys in std::string order, or no_rank
+// where the key is null or shared with another option, so that a rank
+// stands for exactly one option.
+struct option_keys {
+  static constexpr std::size_t no_rank = static_cast<std::size_t>(-1);
+  std::vector<const std::string*> keys;
+  std::vector<std::size_t> ranks;
+};
+
 // Names to the first two places of the options that have that name.
 // Keys point into the options' names, which must outlive the table and stay
 // unchanged while it is used.
@@ -75,6 +86,7 @@ class name_tables {
   void rebuild(const option_list& options);
   void clear() noexcept;
   first_two find(std::string_view name, bool prefix_allowed) const;
+  const option_keys& keys() const { return option_key_table; }
 
  private:
   struct sorted_name {
@@ -88,12 +100,14 @@ class name_tables {
   };
 
   void find_stems(std::string_view name, first_two& found) const;
+  void rank_keys(const option_list& options);
 
   place_table exact_names;                // long names and short forms ("" for none)
   place_table stems;                      // wildcard long names without their last "*"
   std::vector<std::size_t> stem_lengths;  // distinct, increasing
   std::vector<sorted_name> long_names;    // non-empty long names, sorted
   std::size_t longest_short_form = 0;
+  option_keys option_key_table;
 };
 
 // What one collection derives from its entries, for options() and lookups.
@@ -112,6 +126,12 @@ class name_index {
   // The option `name` denotes in `owner`, or null; throws ambiguous_option.
   const option_description* find(const options_description& owner, const std::string& name,
                                  bool prefix_allowed);
+  // As find, but the place of the option in options(), or none_found.
+  std::size_t find_place(const options_description& owner, const std::string& name,
+                         bool prefix_allowed);
+  // The keys of the options by place, made on first use; valid until the
+  // next add or rename.
+  const option_keys& keys(const options_description& owner);
 
   // After `owner` gained an entry (no other use at the same time): a list
   // already made is extended at once, so that references to it follow, and
@@ -137,6 +157,7 @@ class name_index {
   void take_new_entries(const options_description& owner);
   void take_group(const options_description& group);
   void make_tables(const options_description& owner);
+  void make_current_tables(const options_description& owner);
   void watch_new_options();
 
   std::atomic<int> made{nothing_made};

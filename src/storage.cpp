@@ -2,6 +2,7 @@
 // their options' value semantics; the first source to set a non-composing
 // option fixes it, and defaults fill what no source set.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +10,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "declaration_access.hpp"
 #include "final_name_list.hpp"
+#include "name_index.hpp"
 #include "notify_checks.hpp"
 #include "storage_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
@@ -33,16 +37,72 @@ using detail::shorter_or_before;
 using detail::storage_access;
 using value_map = std::map<std::string, variable_value>;
 
-// The option a record names, matched exactly (no prefixes). A result
-// without a description declares nothing, so every name in it is unknown.
-// Throws unknown_option or ambiguous_option.
-const option_description& find_option(const options_description* description,
-                                      const std::string& key) {
-  if (description == nullptr) {
-    throw unknown_option(key);
-  }
-  return description->find(key, false);
+constexpr std::size_t no_place = detail::first_two::none_found;
+constexpr std::size_t no_rank = detail::option_keys::no_rank;
+
+// The name index of the options of a parse result; null for a result
+// without a description, and for one that declares nothing.
+detail::name_index* index_of(const options_description* description) {
+  return description == nullptr ? nullptr : detail::declaration_access::index(*description);
 }
+
+// A short list of trivially copyable items that lives inside its owner up
+// to `inline_count` items and moves to the heap beyond: the per-call lists
+// of store() hold one item per key or option, which for a typical program
+// fits inline.
+template <class item, std::size_t inline_count>
+class small_list {
+ public:
+  small_list() = default;
+  small_list(const small_list&) = delete;
+  small_list& operator=(const small_list&) = delete;
+
+  void push_back(item added) {
+    if (spilled.empty() && count < inline_count) {
+      inline_items[count++] = added;
+      return;
+    }
+    if (spilled.empty()) spilled.assign(inline_items.begin(), inline_items.begin() + count);
+    spilled.push_back(added);
+    ++count;
+  }
+  // Room for `expected` items in all; within it push_back cannot throw.
+  void reserve(std::size_t expected) {
+    if (expected > inline_count) spilled.reserve(expected);
+  }
+  item* begin() { return spilled.empty() ? inline_items.data() : spilled.data(); }
+  item* end() { return begin() + count; }
+
+ private:
+  std::array<item, inline_count> inline_items{};
+  std::vector<item> spilled;
+  std::size_t count = 0;
+};
+
+// A table of `size` value-initialised items, inline up to `inline_count`.
+template <class item, std::size_t inline_count>
+class small_table {
+ public:
+  explicit small_table(std::size_t size) : items(inline_items.data()) {
+    if (size > inline_count) {
+      spilled = std::make_unique<item[]>(size);
+      items = spilled.get();
+    }
+  }
+  small_table(const small_table&) = delete;
+  small_table& operator=(const small_table&) = delete;
+
+  item& operator[](std::size_t index) { return items[index]; }
+  const item& operator[](std::size_t index) const { return items[index]; }
+
+ private:
+  std::array<item, inline_count> inline_items{};
+  std::unique_ptr<item[]> spilled;
+  item* items;
+};
+
+// The per-option tables of one call hold this many options inline.
+constexpr std::size_t inline_options = 48;
 
 // The declared options; none for a parse result without a description.
 const std::vector<shared_ptr<option_description>>& options_of(
@@ -179,19 +239,21 @@ bool take_tokens(token_taking taking, any& holder, basic_option<char>& record, s
   return true;
 }
 
-// Copies of the distinct names `keys` point to, sorted by shorter_or_before.
-std::vector<std::string> sorted_distinct_names(std::vector<const std::string*>& keys) {
-  const auto key_order = [](const std::string* first, const std::string* second) {
-    return shorter_or_before(*first, *second);
+// Copies of the distinct names that [first, last) point to, sorted by
+// shorter_or_before.
+std::vector<std::string> sorted_distinct_names(const std::string** first,
+                                               const std::string** last) {
+  const auto key_order = [](const std::string* one, const std::string* other) {
+    return shorter_or_before(*one, *other);
   };
-  const auto same_key = [](const std::string* first, const std::string* second) {
-    return *first == *second;
+  const auto same_key = [](const std::string* one, const std::string* other) {
+    return *one == *other;
   };
-  std::sort(keys.begin(), keys.end(), key_order);
-  keys.erase(std::unique(keys.begin(), keys.end(), same_key), keys.end());
+  std::sort(first, last, key_order);
+  last = std::unique(first, last, same_key);
   std::vector<std::string> names;
-  names.reserve(keys.size());
-  for (const std::string* key : keys) names.push_back(*key);
+  names.reserve(static_cast<std::size_t>(last - first));
+  for (; first != last; ++first) names.push_back(**first);
   return names;
 }
 
@@ -285,14 +347,23 @@ class store_call {
   store_call(const basic_parsed_options<char>& parsed, variables_map& map, bool utf8,
              std::vector<basic_option<char>>* movable = nullptr)
       : description(parsed.source_description),
+        name_index(index_of(description)),
+        declared_options(options_of(description)),
         records(parsed.records),
         movable_records(movable),
         entries(map),
         final_names(storage_access::final_names(map)),
         utf8_tokens(utf8),
-        met_keys(records.size(), most_new_keys(parsed)) {
+        met_keys(records.size(), most_new_keys(parsed)),
+        stored_here(declared_options.size()),
+        ranked_entries(declared_options.size()) {
     fixed_keys.reserve(most_new_keys(parsed));
-    stored_options.reserve(most_new_keys(parsed));
+    // A map that starts empty holds only what this call makes: its entries
+    // then go in at places known from the key ranks, without comparisons.
+    if (name_index != nullptr && !declared_options.empty()) {
+      option_keys = &name_index->keys(*description);
+      ranked_inserts = entries.empty();
+    }
   }
 
   void store_records();
@@ -314,11 +385,32 @@ class store_call {
   // (a positional list at the end of a command line). Their token lists
   // are then left empty, and the call has no record left to store.
   bool adopt_tail(any& holder, std::size_t index);
-  // Whether the option got an entry under its own key in this call.
-  bool stored_here(const option_description& declared) const;
-  void apply_default(const option_description& declared);
+  // The place in declared_options of the option `key` names, matched
+  // exactly (no prefixes); throws unknown_option or ambiguous_option.
+  std::size_t find_place(const std::string& key) const;
+  // The entry for `key`, made when there is none, and whether it was made;
+  // `place` is the option's when `key` is its own key, else no_place.
+  std::pair<value_map::iterator, bool> entry_for(const std::string& key, std::size_t place);
+  // The key of the option at `place`, or null for one without a name of
+  // its own (a wildcard, or an option with no name).
+  const std::string* key_of(std::size_t place) const;
+  // The rank of the option at `place` when entries go in by rank, else
+  // no_rank.
+  std::size_t rank_of(std::size_t place) const;
+  // The entry of the lowest rank above `rank` made in this call, or end():
+  // where an entry of rank `rank` goes, while every entry has a rank.
+  value_map::iterator entry_after(std::size_t rank);
+  void apply_default(std::size_t place);
+
+  // An entry made in this call under the key of the option of one rank.
+  struct ranked_entry {
+    value_map::iterator position;
+    bool made = false;
+  };
 
   const options_description* description;
+  detail::name_index* name_index;
+  const std::vector<shared_ptr<option_description>>& declared_options;
   const std::vector<basic_option<char>>& records;
   std::vector<basic_option<char>>* movable_records;
   value_map& entries;
@@ -332,17 +424,26 @@ class store_call {
   // first time: nothing the records step does changes what those lookups
   // would give for the same key.
   known_keys met_keys;
-  // The keys of non-composing options this call stored, and the options
-  // whose own key got a new entry (their defaults need no lookup).
-  std::vector<const std::string*> fixed_keys;
-  std::vector<const option_description*> stored_options;
+  // The keys of non-composing options this call stored, and, by place, the
+  // options whose own key got a new entry (their defaults need no lookup).
+  small_list<const std::string*, inline_options> fixed_keys;
+  small_table<bool, inline_options> stored_here;
   std::vector<std::string> newly_fixed;
   // The entries apply_defaults made, to be taken back if it throws.
-  std::vector<value_map::iterator> defaulted_entries;
+  small_list<value_map::iterator, inline_options> defaulted_entries;
   // The tokens of a record whose list keeps no vector, as parse() reads them.
   std::vector<std::string> scratch_tokens;
   // adopt_tail took every record that was left.
   bool tail_adopted = false;
+  // The keys and key ranks of the declared options (null when none are
+  // declared). When the map started empty (`ranked_inserts`), the entries made by
+  // rank, and whether every entry of the map is one of them (an entry under
+  // another key, such as a wildcard's, sends the defaults back to searching
+  // the map).
+  const detail::option_keys* option_keys = nullptr;
+  bool ranked_inserts = false;
+  small_table<ranked_entry, inline_options> ranked_entries;
+  bool only_ranked_entries = true;
 };
 
 void store_call::store_records() {
@@ -373,6 +474,46 @@ void store_call::store_known(const known_key& known, std::size_t index) {
   const basic_option<char>& record = records[index];
   parse_occurrence(*known.semantic, holder, record, utf8_tokens, scratch_tokens);
   if (known.keeps_tokens) keep_tokens(entry, record);
+}
+
+std::size_t store_call::find_place(const std::string& key) const {
+  const std::size_t place =
+      name_index == nullptr ? no_place : name_index->find_place(*description, key, false);
+  if (place == no_place) throw unknown_option(key);
+  return place;
+}
+
+// Every option found by place comes with the keys of its collection.
+const std::string* store_call::key_of(std::size_t place) const { return option_keys->keys[place]; }
+
+std::size_t store_call::rank_of(std::size_t place) const {
+  return !ranked_inserts || place == no_place ? no_rank : option_keys->ranks[place];
+}
+
+value_map::iterator store_call::entry_after(std::size_t rank) {
+  for (std::size_t next = rank + 1; next < declared_options.size(); ++next) {
+    if (ranked_entries[next].made) return ranked_entries[next].position;
+  }
+  return entries.end();
+}
+
+// An entry that exists under the key already is found by emplace_hint as by
+// try_emplace, whatever the hint: the ranks only save comparisons.
+std::pair<value_map::iterator, bool> store_call::entry_for(const std::string& key,
+                                                           std::size_t place) {
+  const std::size_t rank = rank_of(place);
+  if (rank == no_rank) {
+    const auto made = entries.try_emplace(key);
+    if (made.second) only_ranked_entries = false;
+    return made;
+  }
+  ranked_entry& ranked = ranked_entries[rank];
+  if (ranked.made) return {ranked.position, false};
+  const std::size_t size_before = entries.size();
+  ranked.position = entries.emplace_hint(entry_after(rank), std::piecewise_construct,
+                                         std::forward_as_tuple(key), std::forward_as_tuple());
+  ranked.made = true;
+  return {ranked.position, entries.size() != size_before};
 }
 
 std::size_t store_call::tokens_in_run(std::size_t index) const {
@@ -423,13 +564,16 @@ void store_call::store_first_occurrence(std::size_t index) {
   const basic_option<char>& record = records[index];
   const std::string& key = record.option_key;
   if (key.empty() || holds_name(final_names, key)) return;
-  const option_description& declared = find_option(description, key);
+  const std::size_t place = find_place(key);
+  const option_description& declared = *declared_options[place];
   shared_ptr<const value_semantic> semantic = semantic_of(declared);
-  const auto [position, inserted] = entries.try_emplace(key);
+  const std::string* declared_key = key_of(place);
+  const bool own_key = declared_key != nullptr && *declared_key == key;
+  const auto [position, inserted] = entry_for(key, own_key ? place : no_place);
   variable_value& entry = position->second;
   if (storage_access::defaulted(entry)) entry = variable_value();
   if (!semantic->is_composing()) fixed_keys.push_back(&key);
-  if (inserted && key == declared.key(no_name)) stored_options.push_back(&declared);
+  if (inserted && own_key) stored_here[place] = true;
   const token_taking taking =
       movable_records != nullptr ? token_taking_of(*semantic, utf8_tokens) : token_taking::none;
   any& holder = storage_access::value(entry);
@@ -449,20 +593,18 @@ void store_call::store_first_occurrence(std::size_t index) {
 }
 
 void store_call::prepare_final_names() {
-  newly_fixed = sorted_distinct_names(fixed_keys);
-  final_names.reserve(final_names.size() + newly_fixed.size());
+  newly_fixed = sorted_distinct_names(fixed_keys.begin(), fixed_keys.end());
+  if (!final_names.empty()) final_names.reserve(final_names.size() + newly_fixed.size());
 }
 
 // Taking the defaults back erases entries, which cannot throw.
 void store_call::apply_defaults() {
-  const std::vector<shared_ptr<option_description>>& declared_options = options_of(description);
-  std::sort(stored_options.begin(), stored_options.end(), std::less<>());
   defaulted_entries.reserve(declared_options.size());
   const option_description* current = nullptr;
   try {
-    for (const shared_ptr<option_description>& declared : declared_options) {
-      current = declared.get();
-      apply_default(*declared);
+    for (std::size_t place = 0; place < declared_options.size(); ++place) {
+      current = declared_options[place].get();
+      apply_default(place);
     }
   } catch (error& failure) {
     for (const value_map::iterator position : defaulted_entries) entries.erase(position);
@@ -475,23 +617,35 @@ void store_call::apply_defaults() {
   }
 }
 
-bool store_call::stored_here(const option_description& declared) const {
-  return std::binary_search(stored_options.begin(), stored_options.end(), &declared, std::less<>());
-}
-
 // A wildcard has no name of its own to hold a default; an option whose key
 // has an entry (given in this or an earlier call, or defaulted) gets none.
-void store_call::apply_default(const option_description& declared) {
-  if (stored_here(declared)) return;
-  const std::string& key = declared.key(no_name);
-  if (key.empty()) return;
-  const auto place = entries.lower_bound(key);
-  if (place != entries.end() && place->first == key) return;
+// While every entry has a rank, the ranks say whether the key has one and
+// where it goes; otherwise the map is searched.
+void store_call::apply_default(std::size_t place) {
+  if (stored_here[place]) return;
+  const option_description& declared = *declared_options[place];
+  const std::string* declared_key = key_of(place);
+  if (declared_key == nullptr) return;
+  const std::string& key = *declared_key;
+  const std::size_t rank = only_ranked_entries ? rank_of(place) : no_rank;
+  value_map::iterator hint;
+  if (rank != no_rank) {
+    if (ranked_entries[rank].made) return;
+    hint = entry_after(rank);
+  } else {
+    hint = entries.lower_bound(key);
+    if (hint != entries.end() && hint->first == key) return;
+  }
   shared_ptr<const value_semantic> semantic = declared.semantic();
   any default_holder;
   if (!semantic || !semantic->apply_default(default_holder)) return;
-  const auto position = entries.emplace_hint(place, key, variable_value());
+  const auto position = entries.emplace_hint(hint, key, variable_value());
   defaulted_entries.push_back(position);  // within the reserved room: cannot throw
+  if (rank != no_rank) {
+    ranked_entries[rank] = {position, true};
+  } else {
+    only_ranked_entries = false;
+  }
   variable_value& entry = position->second;
   storage_access::value(entry) = std::move(default_holder);
   storage_access::defaulted(entry) = true;
@@ -500,8 +654,15 @@ void store_call::apply_default(const option_description& declared) {
 }
 
 // No name of `newly_fixed` was final (its records were skipped), and
-// final_names has room for them.
-void store_call::commit_final_names() noexcept { merge_names(final_names, newly_fixed); }
+// final_names has room for them; a map without final names takes the
+// prepared list as it is.
+void store_call::commit_final_names() noexcept {
+  if (final_names.empty()) {
+    final_names.swap(newly_fixed);
+    return;
+  }
+  merge_names(final_names, newly_fixed);
+}
 
 // Keeps, for notify(), the checks that the declarations of `parsed` ask for.
 void record_checks(const basic_parsed_options<char>& parsed, variables_map& map) {

@@ -857,5 +857,111 @@ TEST(given_up_store_test, results_store_as_copied_ones) {
   EXPECT_EQ(files, (std::vector<std::string>{"f"}));
 }
 
+// store() inserts into a map that starts empty by the declared keys' order,
+// and searches a map that holds entries already: both must give the same
+// entries. `~` sorts after every key used here and stands for an entry the
+// program put in by hand.
+TEST(store_into_empty_map_test, gives_the_entries_a_filled_map_gets) {
+  struct entry_seen {
+    std::string key;
+    std::string value;
+    bool defaulted;
+    bool operator==(const entry_seen& other) const {
+      return key == other.key && value == other.value && defaulted == other.defaulted;
+    }
+  };
+  const auto entries_of = [](const variables_map& map) {
+    std::vector<entry_seen> seen;
+    for (const auto& [key, entry] : map) {
+      if (key == "~") continue;
+      const auto* text = std::any_cast<std::string>(&entry.holder());
+      seen.push_back({key, text != nullptr ? *text : "(none)", entry.is_defaulted()});
+    }
+    return seen;
+  };
+  const auto text_option = [](const char* name, const char* fallback) {
+    return std::make_shared<option_description>(name, value<std::string>()->set_default(fallback),
+                                                "");
+  };
+  struct store_case {
+    const char* what;
+    std::function<void(options_description&)> declare;
+    std::vector<hand_record> records;
+    std::vector<entry_seen> expected;  // empty: only compared between the maps
+  };
+  const std::vector<store_case> cases{
+      {"two options share a key: the first default wins",
+       [&](options_description& declared) {
+         declared.add(text_option("mode", "first"));
+         declared.add(text_option("mode", "second"));
+         declared.add(text_option("able", "a"));
+       },
+       {},
+       {{"able", "a", true}, {"mode", "first", true}}},
+      {"a wildcard's entry among defaults",
+       [&](options_description& declared) {
+         declared.add(text_option("zeta", "z"));
+         declared.add(text_option("plug.*", "p"));
+         declared.add(text_option("alpha", "a"));
+       },
+       {{"plug.b", {"x"}}},
+       {{"alpha", "a", true}, {"plug.b", "x", false}, {"zeta", "z", true}}},
+      {"a short form as the key beside the option's own key",
+       [&](options_description& declared) {
+         declared.add(text_option("verbose,v", "no"));
+         declared.add(text_option("level,l", "1"));
+       },
+       {{"-v", {"yes"}}, {"level", {"3"}}},
+       {{"-v", "yes", false}, {"level", "3", false}, {"verbose", "no", true}}},
+      {"more options than the call holds inline, given in reverse",
+       [&](options_description& declared) {
+         for (int number = 0; number < 70; ++number) {
+           const std::string name = "o" + std::to_string(100 + (number * 37) % 70);
+           declared.add(text_option(name.c_str(), "d"));
+         }
+       },
+       {{"o169", {"x"}}, {"o150", {"y"}}, {"o120", {"z"}}, {"o100", {"w"}}},
+       {}},
+  };
+  for (const store_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    options_description declared;
+    row.declare(declared);
+    variables_map empty_at_start;
+    store(make_result(&declared, row.records), empty_at_start);
+    variables_map filled;
+    filled.insert({"~", variable_value(std::string("hand"), false)});
+    store(make_result(&declared, row.records), filled);
+    const std::vector<entry_seen> seen = entries_of(empty_at_start);
+    EXPECT_TRUE(seen == entries_of(filled));
+    if (!row.expected.empty()) {
+      EXPECT_TRUE(seen == row.expected);
+    } else {
+      EXPECT_EQ(seen.size(), 70U);
+      EXPECT_EQ(empty_at_start["o150"].as<std::string>(), "y");
+      EXPECT_TRUE(empty_at_start["o151"].is_defaulted());
+    }
+  }
+}
+
+// A rename after a store takes effect at the next store: the key order
+// store() keeps for a collection follows the new names.
+TEST(store_into_empty_map_test, follows_a_rename_between_stores) {
+  options_description declared;
+  const auto renamed =
+      std::make_shared<option_description>("old", value<std::string>()->set_default("r"), "");
+  declared.add(renamed);
+  declared.add_options()("middle", value<std::string>()->set_default("m"), "");
+  variables_map before;
+  store(make_result(&declared, {}), before);
+  renamed->set_name("zzz");
+  variables_map after;
+  store(make_result(&declared, {{"middle", {"given"}}}), after);
+  EXPECT_EQ(after.count("old"), 0U);
+  EXPECT_EQ(after["zzz"].as<std::string>(), "r");
+  EXPECT_EQ(after["middle"].as<std::string>(), "given");
+  EXPECT_EQ(after.size(), 2U);
+}
+
 }  // namespace
 }  // namespace zorvat::argvane
