@@ -1,4 +1,4 @@
-// write_config, and the floating-point texts of value_writer.
+// write_config: the final values as a configuration file.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -22,40 +22,6 @@
 #include "zorvat/argvane/variables_map.hpp"
 
 namespace zorvat::argvane {
-
-namespace detail {
-
-value_writer::~value_writer() = default;
-
-namespace {
-
-// Written as operator<< writes it in the classic locale, which the
-// validators read numbers in. Starting at the stream's default precision
-// keeps the usual texts ("0.5", "2.25") as short as operator<< makes them;
-// more digits are added only until the text reads back as the value.
-template <class T>
-std::string shortest_text(T value) {
-  if (!std::isfinite(value)) return std::string();
-  constexpr int default_digits = 6;
-  for (int digits = default_digits; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(digits);
-    out << value;
-    std::string text = out.str();
-    T read_back{};
-    if (read_floating(text, read_back) && read_back == value) return text;
-  }
-  return std::string();
-}
-
-}  // namespace
-
-std::string floating_text(float value) { return shortest_text(value); }
-std::string floating_text(double value) { return shortest_text(value); }
-std::string floating_text(long double value) { return shortest_text(value); }
-
-}  // namespace detail
 
 namespace {
 

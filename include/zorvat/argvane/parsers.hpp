@@ -19,6 +19,12 @@
 
 namespace zorvat::argvane {
 
+/// \cond internal
+namespace detail {
+struct expanded_arguments;
+}  // namespace detail
+/// \endcond
+
 class command_set;
 struct command_parse_result;
 class options_description;
@@ -108,7 +114,10 @@ class ARGVANE_API basic_command_line_parser {
   bool stop_at_positional = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
-  bool response_files_expanded = false;
+  // Set by response_files() (defined with the expansion, in
+  // src/response_files.cpp), so that a program that never asks for response
+  // files does not link their reader.
+  detail::expanded_arguments (*response_file_expander)(std::vector<std::string>, char) = nullptr;
   char response_file_marker = '@';
 };
 
