@@ -11,9 +11,7 @@
 #include "zorvat/argvane/detail/value_writer.hpp"
 #include "zorvat/argvane/validators.hpp"
 
-namespace zorvat::argvane {
-
-namespace detail {
+namespace zorvat::argvane::detail {
 
 value_writer::~value_writer() = default;
 
@@ -45,6 +43,4 @@ std::string floating_text(float value) { return shortest_text(value); }
 std::string floating_text(double value) { return shortest_text(value); }
 std::string floating_text(long double value) { return shortest_text(value); }
 
-}  // namespace detail
-
-}  // namespace zorvat::argvane
+}  // namespace zorvat::argvane::detail
