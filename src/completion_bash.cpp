@@ -289,15 +289,6 @@ const char* const engine =
 
 )";
 
-std::string with_name(std::string text, const std::string& function_name) {
-  const std::string placeholder = "@P@";
-  for (std::size_t at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + function_name.size())) {
-    text.replace(at, placeholder.size(), function_name);
-  }
-  return text;
-}
-
 // How a value is completed, in the engine's words; `choices` numbers the
 // lists of choices as they are written.
 std::string completer_of(const completion_value& value,

@@ -171,15 +171,6 @@ end
 
 )";
 
-std::string with_name(std::string text, const std::string& function_name) {
-  const std::string placeholder = "@P@";
-  for (std::size_t at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + function_name.size())) {
-    text.replace(at, placeholder.size(), function_name);
-  }
-  return text;
-}
-
 // Where a value stands: a positional argument, the value of an option (in
 // its own word or the next), or one only in the option's own word.
 enum class value_place { positional, option, attached };

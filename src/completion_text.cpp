@@ -62,6 +62,15 @@ std::string quoted_for_fish(const std::string& text) {
   return quoted + "'";
 }
 
+std::string with_name(std::string text, const std::string& function_name) {
+  const std::string placeholder = "@P@";
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + function_name.size())) {
+    text.replace(at, placeholder.size(), function_name);
+  }
+  return text;
+}
+
 std::string function_name_part(const std::string& program) {
   static const char hex_digits[] = "0123456789abcdef";
   std::string part;

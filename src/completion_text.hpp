@@ -22,6 +22,10 @@ std::string quoted_for_fish(const std::string& text);
 // digits ("git-lfs" -> "git_2dlfs").
 std::string function_name_part(const std::string& program);
 
+// `text` with every "@P@" replaced by `function_name`: the script engines are
+// written once with that placeholder for the program's function names.
+std::string with_name(std::string text, const std::string& function_name);
+
 // A command with the numbers of its subcommands. The program is number 0 and
 // its subcommands follow in preorder.
 struct numbered_command {
