@@ -1,12 +1,8 @@
-// grep_like: the options of a grep-like tool, every rule said where the
-// option is declared: a required pattern, a range, choices, value names, an
-// optional value, a counter, an option that needs another and two that
-// exclude each other. Prints the settings it read.
-//   grep_like -e TODO -i --color -vv src/main.cpp
+// grep_like: a grep-like tool whose options say their rules where they are
+// declared (bench/compile/cli11_grep_like.cpp is the same tool in CLI11).
 #include <iostream>
 #include <string>
 #include <vector>
-
 #include "zorvat/argvane.hpp"
 
 namespace argvane = zorvat::argvane;
@@ -20,10 +16,8 @@ int main(int argc, char* argv[]) {
   unsigned verbosity = 0;
   bool ignore_case = false;
 
-  // clang-format off
-  argvane::options_description desc("Options");
-  desc.add_options()
-      ("help,h", "show this help")
+  argvane::options_description desc("Options");  // clang-format off
+  desc.add_options()("help,h", "show this help")
       ("regexp,e", argvane::value(&patterns)->value_name("PATTERN")->required(),
        "a pattern to look for (repeatable)")
       ("ignore-case,i", argvane::bool_switch(&ignore_case), "ignore case")
@@ -36,27 +30,11 @@ int main(int argc, char* argv[]) {
       ("label", argvane::value(&label)->value_name("TEXT")->needs("with-filename"),
        "the name shown for standard input")
       ("quiet,q", argvane::bool_switch()->excludes("verbose"), "print nothing")
-      ("verbose,v", argvane::count_switch(&verbosity), "say more (repeatable)");
-  argvane::options_description all;  // the help shows desc, without the files
-  all.add(desc).add_options()("file", argvane::value(&files)->value_name("FILE"), "");
+      ("verbose,v", argvane::count_switch(&verbosity), "say more (repeatable)")
+      ("file", argvane::value(&files)->value_name("FILE")->hidden(), "a file to search");
   argvane::positional_options_description positional;
-  positional.add("file", -1);
-  // clang-format on
-
-  argvane::variables_map vm;
-  try {
-    argvane::store(
-        argvane::command_line_parser(argc, argv).options(all).positional(positional).run(), vm);
-    if (vm.count("help") != 0) {
-      std::cout << argvane::usage("grep_like", all, &positional) << '\n' << desc;
-      return 0;
-    }
-    argvane::notify(vm);
-  } catch (const argvane::error& failure) {
-    std::cerr << "grep_like: " << argvane::diagnostic(failure, &all) << '\n'
-              << argvane::usage("grep_like", all, &positional);
-    return 2;
-  }
+  positional.add("file", -1);  // clang-format on
+  if (auto status = argvane::handle_command_line(argc, argv, desc, positional)) return *status;
 
   std::cout << patterns.size() << " pattern(s), " << files.size() << " file(s), colour " << color
             << ", verbosity " << verbosity << (ignore_case ? ", ignoring case" : "")

@@ -297,6 +297,14 @@ std::string description_text(const option_description& option) {
   return text + "[env: " + declared->environment_variable + "]";
 }
 
+// Whether the option asked to be left out of the help text (hidden()).
+bool is_hidden(const option_description& option) {
+  const shared_ptr<const value_semantic> semantic = option.semantic();
+  const detail::value_declaration* declared =
+      semantic != nullptr ? semantic->declaration() : nullptr;
+  return declared != nullptr && declared->is_hidden;
+}
+
 void format_one(std::ostream& out, const option_description& option, std::size_t name_width,
                 unsigned line_length) {
   const std::string names = name_column_text(option);
@@ -352,6 +360,7 @@ void options_description::print(std::ostream& out) const {
     if (next == held.size()) {
       open_sections.pop_back();
     } else if (held[next].option) {
+      if (is_hidden(*held[next].option)) continue;
       sections[current].widest =
           std::max(sections[current].widest, column_count(name_column_text(*held[next].option)));
     } else {
@@ -370,7 +379,7 @@ void options_description::print(std::ostream& out) const {
       if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
     }
     for (const entry& held : shown.entries) {
-      if (!held.option) continue;
+      if (!held.option || is_hidden(*held.option)) continue;
       format_one(out, *held.option, sections[current].widest + 1, shown.help_line_width);
       out << '\n';
     }

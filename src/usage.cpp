@@ -106,6 +106,8 @@ std::vector<std::string> usage_parts(const options_description& options,
   std::vector<std::string> parts;
   for (const shared_ptr<option_description>& option : options.options()) {
     if (is_wildcard(*option)) continue;
+    const detail::value_declaration* declared = declaration_of(*option);
+    if (declared != nullptr && declared->is_hidden) continue;
     if (option->description().empty() && is_positional_name(runs, option->long_name())) continue;
     parts.push_back(option_part(*option));
   }

@@ -271,6 +271,22 @@ TEST(help_test, a_wide_group_option_widens_the_main_section) {
                                        "  --a-very-long-option-name-in-group arg grouped\n");
 }
 
+// A hidden option is neither printed nor counted for the name column, in its
+// own section or a group's; a section whose options are all hidden keeps its
+// caption.
+TEST(help_test, hidden_options_are_left_out_and_do_not_widen_the_column) {
+  options_description collection("Main", 80);
+  collection.add_options()                                                       //
+      ("short", "text")                                                          //
+      ("a-very-long-hidden-option-name", value<int>()->hidden(), "never shown")  //
+      ("last", value<int>()->value_name("N"), "shown");
+  options_description group("Group", 80);
+  group.add_options()("another-very-long-hidden-option", value<int>()->hidden(), "hidden");
+  collection.add(group);
+  EXPECT_EQ(help_text(collection), "Main:\n" + padded("  --short ") + "text\n" +
+                                       padded("  --last N ") + "shown\n\nGroup:\n");
+}
+
 TEST(help_test, own_options_come_first_then_groups_in_order) {
   options_description inner("Inner", 80);
   inner.add_options()("deep", "d");

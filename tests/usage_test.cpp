@@ -81,6 +81,20 @@ TEST(usage, positional_names_repeat_for_finite_counts_and_sinks_with_a_descripti
   EXPECT_EQ(po::usage("tool", po::options_description()), "usage: tool\n");
 }
 
+// A hidden option has no option part; as a positional sink it still gives its
+// positional name, whatever its description.
+TEST(usage, hidden_options_have_no_part_and_their_positions_stay) {
+  po::options_description options;
+  options.add_options()                                  //
+      ("debug", po::value<int>()->hidden(), "internal")  //
+      ("quiet,q", "say less")                            //
+      ("file", po::value<std::vector<std::string>>()->value_name("FILE")->hidden(), "a file");
+  po::positional_options_description positional;
+  positional.add("file", -1);
+  EXPECT_EQ(po::usage("tool", options, &positional), "usage: tool [-q] FILE...\n");
+  EXPECT_EQ(po::usage("tool", options), "usage: tool [-q]\n");
+}
+
 TEST(usage, forty_options_at_two_line_lengths) {
   po::options_description options;
   for (int index = 0; index < 40; ++index) {

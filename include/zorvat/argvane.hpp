@@ -24,6 +24,7 @@
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/program.hpp"
 #include "zorvat/argvane/response_files.hpp"
 #include "zorvat/argvane/subcommand.hpp"
 #include "zorvat/argvane/token_list.hpp"

@@ -221,6 +221,10 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// What a shell completion completes this option's value with, in place of
   /// what the value type suggests.
   typed_value* value_hint(value_kind kind);
+  /// Leaves the option out of the help text and out of the option part of
+  /// usage(); it is parsed, stored and completed as before, and a positional
+  /// name it receives is still shown by usage().
+  typed_value* hidden();
 
   std::string name() const override;
   unsigned min_tokens() const override;
@@ -307,6 +311,12 @@ typed_value<T, charT>* typed_value<T, charT>::required() {
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::value_name(const std::string& text) {
   declared.value_name = text;
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::hidden() {
+  declared.is_hidden = true;
   return this;
 }
 

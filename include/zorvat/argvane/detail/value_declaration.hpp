@@ -46,6 +46,8 @@ struct value_declaration {
   bool is_number = false;
   /// A counter made by count_switch(): every occurrence adds one.
   bool is_count_switch = false;
+  /// Left out of the help text and of the option part of the usage line.
+  bool is_hidden = false;
 
   /// Whether notify() has anything to check for this option.
   bool checked_by_notify() const {

@@ -1,0 +1,77 @@
+// handle_command_line(): the parse, store, help, notify and error-report
+// sequence a program's main() would otherwise write by hand.
+#include "zorvat/argvane/program.hpp"
+
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "zorvat/argvane/diagnostics.hpp"
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/parsers.hpp"
+#include "zorvat/argvane/usage.hpp"
+
+namespace zorvat::argvane {
+
+namespace {
+
+// The last path component of argv[0], as a user typed the program's name.
+std::string program_name(int argc, const char* const argv[]) {
+  if (argc < 1 || argv == nullptr || argv[0] == nullptr || *argv[0] == '\0') return "program";
+  const std::string_view path = argv[0];
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.empty() ? "program" : std::string(name);
+}
+
+// "help" declared and given by a source other than a default (a switch
+// declared for it has the default false).
+bool asks_for_help(const options_description& options, const variables_map& map) {
+  if (options.find_nothrow("help", false) == nullptr) return false;
+  const auto found = map.find("help");
+  return found != map.end() && !found->second.is_defaulted();
+}
+
+std::optional<int> handle(int argc, const char* const argv[], const options_description& options,
+                          const positional_options_description* positional, variables_map& map) {
+  const std::string program = program_name(argc, argv);
+  try {
+    command_line_parser parser(argc, argv);
+    parser.options(options);
+    if (positional != nullptr) parser.positional(*positional);
+    store(parser.run(), map);
+    if (asks_for_help(options, map)) {
+      std::cout << usage(program, options, positional) << '\n' << options;
+      return 0;
+    }
+    notify(map);
+  } catch (const error& failure) {
+    std::cerr << program << ": " << diagnostic(failure, &options) << '\n'
+              << usage(program, options, positional);
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> handle_command_line(int argc, const char* const argv[],
+                                       const options_description& options,
+                                       const positional_options_description& positional,
+                                       variables_map& map) {
+  return handle(argc, argv, options, &positional, map);
+}
+
+std::optional<int> handle_command_line(int argc, const char* const argv[],
+                                       const options_description& options, variables_map& map) {
+  return handle(argc, argv, options, nullptr, map);
+}
+
+std::optional<int> handle_command_line(int argc, const char* const argv[],
+                                       const options_description& options,
+                                       const positional_options_description& positional) {
+  variables_map map;
+  return handle(argc, argv, options, &positional, map);
+}
+
+}  // namespace zorvat::argvane
