@@ -3,6 +3,7 @@
 #include "zorvat/argvane/detail/cmdline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -208,6 +209,17 @@ struct cmdline::token_cursor {
   }
 };
 
+// At most one parser of each kind, held inline: a run allocates nothing for
+// its list.
+struct cmdline::parser_list {
+  std::array<cursor_parser, 7> parsers{};
+  std::size_t count = 0;
+
+  void push_back(cursor_parser parser) { parsers[count++] = parser; }
+  const cursor_parser* begin() const { return parsers.data(); }
+  const cursor_parser* end() const { return parsers.data() + count; }
+};
+
 cmdline::cmdline(const std::vector<std::string>& tokens) { init(tokens); }
 
 cmdline::cmdline(std::vector<std::string>&& tokens) { init(std::move(tokens)); }
@@ -254,7 +266,7 @@ void cmdline::stop_at_first_positional() { stop_at_positional = true; }
 // the tokens they take whole instead of holding copies; the tokens left
 // unparsed move back into `arguments` at the end.
 std::vector<basic_option<char>> cmdline::run() {
-  const std::vector<cursor_parser> parsers = build_parser_list();
+  const parser_list parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
   token_store<char>* store = nullptr;
   if (!custom_style_parser) {
@@ -299,9 +311,8 @@ void cmdline::end_run(token_cursor& rest) noexcept {
 }
 
 // The style is read here, once: the list stays as built for the whole run.
-std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
-  std::vector<cursor_parser> parsers;
-  parsers.reserve(7);
+cmdline::parser_list cmdline::build_parser_list() const {
+  parser_list parsers;
   if (custom_style_parser) parsers.push_back(&cmdline::custom_style_parser_at);
   if (additional_hook) parsers.push_back(&cmdline::additional_parser_at);
   if (has_bits(style_flags, style_bits::long_options)) parsers.push_back(&cmdline::long_option_at);
@@ -323,7 +334,7 @@ std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
 // under the stop rule, stops the run and stays unparsed. Records a parser
 // returns without consuming are kept all the same. The parsers append to
 // `result` itself, so a record is never copied or moved into it later.
-void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
+void cmdline::parse_first_token(const parser_list& parsers, token_cursor& rest,
                                 record_list& result) {
   // Without the caller's parsers, a token that starts with neither '-' nor
   // '/' is declined by every parser: it is positional at once.

@@ -636,10 +636,12 @@ void store_call::apply_default(std::size_t place) {
     hint = entries.lower_bound(key);
     if (hint != entries.end() && hint->first == key) return;
   }
-  shared_ptr<const value_semantic> semantic = declared.semantic();
+  // The semantic is shared with the entry only once it gave a default.
+  const value_semantic* semantic = detail::declaration_access::semantic(declared);
   any default_holder;
-  if (!semantic || !semantic->apply_default(default_holder)) return;
-  const auto position = entries.emplace_hint(hint, key, variable_value());
+  if (semantic == nullptr || !semantic->apply_default(default_holder)) return;
+  const auto position = entries.emplace_hint(hint, std::piecewise_construct,
+                                             std::forward_as_tuple(key), std::forward_as_tuple());
   defaulted_entries.push_back(position);  // within the reserved room: cannot throw
   if (rank != no_rank) {
     ranked_entries[rank] = {position, true};
@@ -649,7 +651,7 @@ void store_call::apply_default(std::size_t place) {
   variable_value& entry = position->second;
   storage_access::value(entry) = std::move(default_holder);
   storage_access::defaulted(entry) = true;
-  storage_access::semantic(entry) = std::move(semantic);
+  storage_access::semantic(entry) = declared.semantic();
   storage_access::origin(entry) = value_origin::default_value();
 }
 
