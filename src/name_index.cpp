@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <functional>
 
 #include "declaration_access.hpp"
 #include "text_helpers.hpp"
@@ -44,20 +42,26 @@ void drop_expired(watch_list& watchers) {
   watchers.erase(std::remove_if(watchers.begin(), watchers.end(), expired), watchers.end());
 }
 
-std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// FNV-1a: option names are short, and the tables hold only the declared
+// ones, so a hash computed in line beats the library's general one.
+std::size_t hash_of(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char character : key) {
+    hash = (hash ^ static_cast<unsigned char>(character)) * 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
 
 // Eight characters from `from` on as one number, the first in the highest
 // byte, zero-padded: numbers compare as the zero-padded texts do.
 std::uint64_t eight_characters(std::string_view text, std::size_t from) {
-  unsigned char characters[8] = {};
-  if (from + 8 <= text.size()) {
-    std::memcpy(characters, text.data() + from, 8);
-  } else if (from < text.size()) {
-    std::memcpy(characters, text.data() + from, text.size() - from);
-  }
+  if (from >= text.size()) return 0;
+  const std::size_t count = std::min<std::size_t>(text.size() - from, 8);
   std::uint64_t number = 0;
-  for (const unsigned char character : characters) number = number << 8 | character;
-  return number;
+  for (std::size_t at = from; at < from + count; ++at) {
+    number = number << 8 | static_cast<unsigned char>(text[at]);
+  }
+  return number << (8 * (8 - count));
 }
 
 // The first `count` characters (at most eight) of an eight_characters()
