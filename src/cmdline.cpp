@@ -30,13 +30,11 @@ namespace style_bits = command_line_style;
 
 bool has_bits(int style, int bits) { return (style & bits) == bits; }
 
-// Appends a record of `name` holding `value` as its one token, or no token
-// when `value` is empty. The texts are copied straight into the record.
-void add_named_record(record_list& records, std::string_view name,
-                      std::string_view value = std::string_view()) {
+// Appends a record of `name` without tokens; the name is copied straight
+// into the record.
+void add_named_record(record_list& records, std::string_view name) {
   basic_option<char>& record = records.emplace_back();
   record.option_key.assign(name);
-  if (!value.empty()) record.value_tokens.emplace_back(value);
 }
 
 // Appends a positional record: no name, the first token of `rest`
@@ -199,6 +197,25 @@ struct cmdline::token_cursor {
       return;
     }
     list.push_back(take());
+  }
+  // Consumes the front token, whose text from `from` on is a value attached
+  // to an option: that text becomes the one token of the empty `list`, or
+  // nothing when it is empty. With a store the token is cut down to the
+  // value where it is and the list refers to it: a consumed token is never
+  // read again.
+  void take_attached(basic_token_list<char>& list, std::size_t from) {
+    std::string& token = tokens[next];
+    if (from >= token.size()) {
+      ++next;
+      return;
+    }
+    if (store != nullptr && next <= std::numeric_limits<std::uint32_t>::max()) {
+      token.erase(0, from);
+      list = token_list_access::shared(store, static_cast<std::uint32_t>(next++));
+      return;
+    }
+    list.emplace_back(std::string_view(token).substr(from));
+    ++next;
   }
   // The argument number of front().
   int front_argument() const { return first_argument + static_cast<int>(next); }
@@ -474,8 +491,8 @@ void cmdline::long_option_at(token_cursor& rest, record_list& records) {
     throw invalid_command_line_syntax(token.substr(2, equals - 2),
                                       invalid_command_line_syntax::attached_value_empty);
   }
-  add_named_record(records, text.substr(2, equals - 2), text.substr(equals + 1));
-  ++rest.next;
+  add_named_record(records, text.substr(2, equals - 2));
+  rest.take_attached(records.back().value_tokens, equals + 1);
 }
 
 // Under the stop rule the tokens after "--" stay unparsed.
@@ -513,8 +530,8 @@ void cmdline::short_option_at(token_cursor& rest, record_list& records) {
     add_named_record(records, name);
     name = std::string{'-', token[attached++]};
   }
-  add_named_record(records, name, std::string_view(token).substr(attached));
-  ++rest.next;
+  add_named_record(records, name);
+  rest.take_attached(records.back().value_tokens, attached);
 }
 
 //   "/o"     -> {"-o"}
@@ -523,8 +540,8 @@ void cmdline::dos_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
   if (token.size() < 2 || token[0] != '/') return;
   const char name[] = {'-', token[1]};
-  add_named_record(records, std::string_view(name, 2), std::string_view(token).substr(2));
-  ++rest.next;
+  add_named_record(records, std::string_view(name, 2));
+  rest.take_attached(records.back().value_tokens, 2);
 }
 
 // Takes a token only when the text after its dash (or slash) up to the first
