@@ -419,7 +419,9 @@ void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
     record.is_unregistered = true;
     return;
   }
-  record.option_key = option->key(record.option_key);
+  // A record named by its option's long name already holds the key: the
+  // long name itself, or the name given for a wildcard.
+  if (record.option_key != option->long_name()) record.option_key = option->key(record.option_key);
   if (!takes_following_tokens(*option)) {
     std::vector<std::string> no_tokens;
     token_cursor nothing_follows{no_tokens, 0};
