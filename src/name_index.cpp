@@ -114,9 +114,16 @@ void place_table::insert(std::string_view key, std::size_t place) {
 }
 
 const first_two* place_table::find(std::string_view key) const {
+  bool extended = true;
+  return find(key, extended);
+}
+
+const first_two* place_table::find(std::string_view key, bool& extended) const {
   if (slots.empty()) return nullptr;
   const slot& found = slots[slot_of(key, hash_of(key))];
-  return found.key.data() == nullptr ? nullptr : &found.places;
+  if (found.key.data() == nullptr) return nullptr;
+  extended = found.extended;
+  return &found.places;
 }
 
 // Every name of the list goes in: the short form always ("" for an option
@@ -150,7 +157,19 @@ void name_tables::rebuild(const option_list& options) {
   std::sort(stem_lengths.begin(), stem_lengths.end());
   stem_lengths.erase(std::unique(stem_lengths.begin(), stem_lengths.end()), stem_lengths.end());
   std::sort(long_names.begin(), long_names.end());
+  exact_names.mark_extended([this](std::string_view key) { return extended_by_long_name(key); });
   rank_keys(options);
+}
+
+// The long names that begin with `key` follow one another in the sorted
+// list, those equal to it first.
+bool name_tables::extended_by_long_name(std::string_view key) const {
+  const sorted_name wanted = sorted_name::of(key, 0);
+  auto candidate = std::lower_bound(long_names.begin(), long_names.end(), wanted);
+  for (; candidate != long_names.end() && candidate->begins_with(wanted); ++candidate) {
+    if (candidate->name.size() != key.size()) return true;
+  }
+  return false;
 }
 
 // store() reads the keys here rather than asking each option, and inserts
@@ -194,9 +213,20 @@ void name_tables::clear() noexcept {
 // of the sorted names; more than one of them is already an ambiguity, so
 // reading the whole range costs only lookups that throw. The range holds a
 // long name equal to `name` too, so the exact table is asked only for the
-// short forms then.
+// short forms then. A name that the exact table holds and that no other
+// long name extends matches by prefix exactly what it matches in full: the
+// range is searched only for names that are abbreviated or extended.
 first_two name_tables::find(std::string_view name, bool prefix_allowed) const {
   first_two found;
+  if (prefix_allowed) {
+    bool extended = true;
+    const first_two* exact = exact_names.find(name, extended);
+    if (exact != nullptr && !extended) {
+      found.offer(*exact);
+      find_stems(name, found);
+      return found;
+    }
+  }
   if (!prefix_allowed || name.size() <= longest_short_form) {
     if (const first_two* exact = exact_names.find(name)) found.offer(*exact);
   }
