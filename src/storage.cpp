@@ -181,11 +181,14 @@ enum class token_taking { none, one_string, string_list };
 token_taking token_taking_of(const value_semantic& semantic, bool utf8) {
   if (utf8) return token_taking::none;  // the tokens are converted first
   // A value with choices or an implicit value is checked or made by its
-  // parse(): its tokens go through it.
+  // parse(): its tokens go through it. A number is no string, and a switch
+  // has no token to take: both are told without comparing type names.
   const detail::value_declaration* declared = semantic.declaration();
-  if (declared != nullptr && (!declared->choice_texts.empty() || declared->has_implicit_value)) {
+  if (declared != nullptr &&
+      (!declared->choice_texts.empty() || declared->has_implicit_value || declared->is_number)) {
     return token_taking::none;
   }
+  if (semantic.max_tokens() == 0) return token_taking::none;
   const std::type_info& type = typeid(semantic);
   if (type == typeid(typed_value<std::string, char>)) return token_taking::one_string;
   if (type == typeid(typed_value<std::vector<std::string>, char>)) {
