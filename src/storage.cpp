@@ -160,11 +160,18 @@ void describe_failure(error& failure, const value_origin& origin, const std::str
   if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
 }
 
+// Whether `type` is `wanted`. Equal types have equal names, so names that
+// differ in their first character settle it without comparing the whole
+// names.
+bool is_type(const std::type_info& type, const std::type_info& wanted) {
+  return type.name()[0] == wanted.name()[0] && type == wanted;
+}
+
 // A std::string value, or a list of them, is its own text: the tokens it was
 // made from need not be kept beside it.
 bool keeps_tokens(const any& value) {
   const std::type_info& type = value.type();
-  return type != typeid(std::string) && type != typeid(std::vector<std::string>);
+  return !is_type(type, typeid(std::string)) && !is_type(type, typeid(std::vector<std::string>));
 }
 
 // Adds the tokens of `record` to those the entry's value was made from.
