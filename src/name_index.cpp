@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "declaration_access.hpp"
 #include "text_helpers.hpp"
@@ -42,12 +43,20 @@ void drop_expired(watch_list& watchers) {
   watchers.erase(std::remove_if(watchers.begin(), watchers.end(), expired), watchers.end());
 }
 
-// FNV-1a: option names are short, and the tables hold only the declared
-// ones, so a hash computed in line beats the library's general one.
+// Option names are short, and the tables hold only the declared ones, so a
+// hash computed in line beats the library's general one: eight characters
+// at a time multiplied in, the rest one by one (FNV-1a).
 std::size_t hash_of(std::string_view key) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (const char character : key) {
-    hash = (hash ^ static_cast<unsigned char>(character)) * 1099511628211u;
+  std::uint64_t hash = 14695981039346656037u ^ key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, sizeof word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+  }
+  for (; at < key.size(); ++at) {
+    hash = (hash ^ static_cast<unsigned char>(key[at])) * 1099511628211u;
   }
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
