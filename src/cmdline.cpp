@@ -3,6 +3,7 @@
 #include "zorvat/argvane/detail/cmdline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -29,13 +30,11 @@ namespace style_bits = command_line_style;
 
 bool has_bits(int style, int bits) { return (style & bits) == bits; }
 
-// Appends a record of `name` holding `value` as its one token, or no token
-// when `value` is empty. The texts are copied straight into the record.
-void add_named_record(record_list& records, std::string_view name,
-                      std::string_view value = std::string_view()) {
+// Appends a record of `name` without tokens; the name is copied straight
+// into the record.
+void add_named_record(record_list& records, std::string_view name) {
   basic_option<char>& record = records.emplace_back();
   record.option_key.assign(name);
-  if (!value.empty()) record.value_tokens.emplace_back(value);
 }
 
 // Appends a positional record: no name, the first token of `rest`
@@ -199,6 +198,25 @@ struct cmdline::token_cursor {
     }
     list.push_back(take());
   }
+  // Consumes the front token, whose text from `from` on is a value attached
+  // to an option: that text becomes the one token of the empty `list`, or
+  // nothing when it is empty. With a store the token is cut down to the
+  // value where it is and the list refers to it: a consumed token is never
+  // read again.
+  void take_attached(basic_token_list<char>& list, std::size_t from) {
+    std::string& token = tokens[next];
+    if (from >= token.size()) {
+      ++next;
+      return;
+    }
+    if (store != nullptr && next <= std::numeric_limits<std::uint32_t>::max()) {
+      token.erase(0, from);
+      list = token_list_access::shared(store, static_cast<std::uint32_t>(next++));
+      return;
+    }
+    list.emplace_back(std::string_view(token).substr(from));
+    ++next;
+  }
   // The argument number of front().
   int front_argument() const { return first_argument + static_cast<int>(next); }
   void compact() {
@@ -206,6 +224,17 @@ struct cmdline::token_cursor {
     first_argument += static_cast<int>(next);
     next = 0;
   }
+};
+
+// At most one parser of each kind, held inline: a run allocates nothing for
+// its list.
+struct cmdline::parser_list {
+  std::array<cursor_parser, 7> parsers{};
+  std::size_t count = 0;
+
+  void push_back(cursor_parser parser) { parsers[count++] = parser; }
+  const cursor_parser* begin() const { return parsers.data(); }
+  const cursor_parser* end() const { return parsers.data() + count; }
 };
 
 cmdline::cmdline(const std::vector<std::string>& tokens) { init(tokens); }
@@ -254,7 +283,7 @@ void cmdline::stop_at_first_positional() { stop_at_positional = true; }
 // the tokens they take whole instead of holding copies; the tokens left
 // unparsed move back into `arguments` at the end.
 std::vector<basic_option<char>> cmdline::run() {
-  const std::vector<cursor_parser> parsers = build_parser_list();
+  const parser_list parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
   token_store<char>* store = nullptr;
   if (!custom_style_parser) {
@@ -299,9 +328,8 @@ void cmdline::end_run(token_cursor& rest) noexcept {
 }
 
 // The style is read here, once: the list stays as built for the whole run.
-std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
-  std::vector<cursor_parser> parsers;
-  parsers.reserve(7);
+cmdline::parser_list cmdline::build_parser_list() const {
+  parser_list parsers;
   if (custom_style_parser) parsers.push_back(&cmdline::custom_style_parser_at);
   if (additional_hook) parsers.push_back(&cmdline::additional_parser_at);
   if (has_bits(style_flags, style_bits::long_options)) parsers.push_back(&cmdline::long_option_at);
@@ -323,7 +351,7 @@ std::vector<cmdline::cursor_parser> cmdline::build_parser_list() const {
 // under the stop rule, stops the run and stays unparsed. Records a parser
 // returns without consuming are kept all the same. The parsers append to
 // `result` itself, so a record is never copied or moved into it later.
-void cmdline::parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
+void cmdline::parse_first_token(const parser_list& parsers, token_cursor& rest,
                                 record_list& result) {
   // Without the caller's parsers, a token that starts with neither '-' nor
   // '/' is declined by every parser: it is positional at once.
@@ -391,7 +419,9 @@ void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
     record.is_unregistered = true;
     return;
   }
-  record.option_key = option->key(record.option_key);
+  // A record named by its option's long name already holds the key: the
+  // long name itself, or the name given for a wildcard.
+  if (record.option_key != option->long_name()) record.option_key = option->key(record.option_key);
   if (!takes_following_tokens(*option)) {
     std::vector<std::string> no_tokens;
     token_cursor nothing_follows{no_tokens, 0};
@@ -463,8 +493,8 @@ void cmdline::long_option_at(token_cursor& rest, record_list& records) {
     throw invalid_command_line_syntax(token.substr(2, equals - 2),
                                       invalid_command_line_syntax::attached_value_empty);
   }
-  add_named_record(records, text.substr(2, equals - 2), text.substr(equals + 1));
-  ++rest.next;
+  add_named_record(records, text.substr(2, equals - 2));
+  rest.take_attached(records.back().value_tokens, equals + 1);
 }
 
 // Under the stop rule the tokens after "--" stay unparsed.
@@ -502,8 +532,8 @@ void cmdline::short_option_at(token_cursor& rest, record_list& records) {
     add_named_record(records, name);
     name = std::string{'-', token[attached++]};
   }
-  add_named_record(records, name, std::string_view(token).substr(attached));
-  ++rest.next;
+  add_named_record(records, name);
+  rest.take_attached(records.back().value_tokens, attached);
 }
 
 //   "/o"     -> {"-o"}
@@ -512,8 +542,8 @@ void cmdline::dos_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
   if (token.size() < 2 || token[0] != '/') return;
   const char name[] = {'-', token[1]};
-  add_named_record(records, std::string_view(name, 2), std::string_view(token).substr(2));
-  ++rest.next;
+  add_named_record(records, std::string_view(name, 2));
+  rest.take_attached(records.back().value_tokens, 2);
 }
 
 // Takes a token only when the text after its dash (or slash) up to the first

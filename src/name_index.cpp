@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 #include "declaration_access.hpp"
 #include "text_helpers.hpp"
@@ -44,20 +43,34 @@ void drop_expired(watch_list& watchers) {
   watchers.erase(std::remove_if(watchers.begin(), watchers.end(), expired), watchers.end());
 }
 
-std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// Option names are short, and the tables hold only the declared ones, so a
+// hash computed in line beats the library's general one: eight characters
+// at a time multiplied in, the rest one by one (FNV-1a).
+std::size_t hash_of(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037u ^ key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, sizeof word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+  }
+  for (; at < key.size(); ++at) {
+    hash = (hash ^ static_cast<unsigned char>(key[at])) * 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
 
 // Eight characters from `from` on as one number, the first in the highest
 // byte, zero-padded: numbers compare as the zero-padded texts do.
 std::uint64_t eight_characters(std::string_view text, std::size_t from) {
-  unsigned char characters[8] = {};
-  if (from + 8 <= text.size()) {
-    std::memcpy(characters, text.data() + from, 8);
-  } else if (from < text.size()) {
-    std::memcpy(characters, text.data() + from, text.size() - from);
-  }
+  if (from >= text.size()) return 0;
+  const std::size_t count = std::min<std::size_t>(text.size() - from, 8);
   std::uint64_t number = 0;
-  for (const unsigned char character : characters) number = number << 8 | character;
-  return number;
+  for (std::size_t at = from; at < from + count; ++at) {
+    number = number << 8 | static_cast<unsigned char>(text[at]);
+  }
+  return number << (8 * (8 - count));
 }
 
 // The first `count` characters (at most eight) of an eight_characters()
@@ -110,9 +123,16 @@ void place_table::insert(std::string_view key, std::size_t place) {
 }
 
 const first_two* place_table::find(std::string_view key) const {
+  bool extended = true;
+  return find(key, extended);
+}
+
+const first_two* place_table::find(std::string_view key, bool& extended) const {
   if (slots.empty()) return nullptr;
   const slot& found = slots[slot_of(key, hash_of(key))];
-  return found.key.data() == nullptr ? nullptr : &found.places;
+  if (found.key.data() == nullptr) return nullptr;
+  extended = found.extended;
+  return &found.places;
 }
 
 // Every name of the list goes in: the short form always ("" for an option
@@ -146,7 +166,19 @@ void name_tables::rebuild(const option_list& options) {
   std::sort(stem_lengths.begin(), stem_lengths.end());
   stem_lengths.erase(std::unique(stem_lengths.begin(), stem_lengths.end()), stem_lengths.end());
   std::sort(long_names.begin(), long_names.end());
+  exact_names.mark_extended([this](std::string_view key) { return extended_by_long_name(key); });
   rank_keys(options);
+}
+
+// The long names that begin with `key` follow one another in the sorted
+// list, those equal to it first.
+bool name_tables::extended_by_long_name(std::string_view key) const {
+  const sorted_name wanted = sorted_name::of(key, 0);
+  auto candidate = std::lower_bound(long_names.begin(), long_names.end(), wanted);
+  for (; candidate != long_names.end() && candidate->begins_with(wanted); ++candidate) {
+    if (candidate->name.size() != key.size()) return true;
+  }
+  return false;
 }
 
 // store() reads the keys here rather than asking each option, and inserts
@@ -190,9 +222,20 @@ void name_tables::clear() noexcept {
 // of the sorted names; more than one of them is already an ambiguity, so
 // reading the whole range costs only lookups that throw. The range holds a
 // long name equal to `name` too, so the exact table is asked only for the
-// short forms then.
+// short forms then. A name that the exact table holds and that no other
+// long name extends matches by prefix exactly what it matches in full: the
+// range is searched only for names that are abbreviated or extended.
 first_two name_tables::find(std::string_view name, bool prefix_allowed) const {
   first_two found;
+  if (prefix_allowed) {
+    bool extended = true;
+    const first_two* exact = exact_names.find(name, extended);
+    if (exact != nullptr && !extended) {
+      found.offer(*exact);
+      find_stems(name, found);
+      return found;
+    }
+  }
   if (!prefix_allowed || name.size() <= longest_short_form) {
     if (const first_two* exact = exact_names.find(name)) found.offer(*exact);
   }

@@ -65,12 +65,22 @@ class place_table {
   // Places must be inserted in increasing order for each key.
   void insert(std::string_view key, std::size_t place);
   const first_two* find(std::string_view key) const;
+  // As find(), and whether the key was marked extended (true until marked).
+  const first_two* find(std::string_view key, bool& extended) const;
+  // Marks every key for which `extends(key)` is false as not extended.
+  template <class predicate>
+  void mark_extended(const predicate& extends) {
+    for (slot& each : slots) {
+      if (each.key.data() != nullptr) each.extended = extends(each.key);
+    }
+  }
 
  private:
   struct slot {
     std::size_t hash = 0;
     std::string_view key;  // no data: unused
     first_two places;
+    bool extended = true;
   };
   std::size_t slot_of(std::string_view key, std::size_t hash) const;
 
@@ -100,9 +110,12 @@ class name_tables {
   };
 
   void find_stems(std::string_view name, first_two& found) const;
+  bool extended_by_long_name(std::string_view key) const;
   void rank_keys(const option_list& options);
 
-  place_table exact_names;                // long names and short forms ("" for none)
+  // Long names and short forms ("" for none); a key is marked extended when
+  // a long name other than the key itself begins with it.
+  place_table exact_names;
   place_table stems;                      // wildcard long names without their last "*"
   std::vector<std::size_t> stem_lengths;  // distinct, increasing
   std::vector<sorted_name> long_names;    // non-empty long names, sorted

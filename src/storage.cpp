@@ -160,11 +160,18 @@ void describe_failure(error& failure, const value_origin& origin, const std::str
   if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
 }
 
+// Whether `type` is `wanted`. Equal types have equal names, so names that
+// differ in their first character settle it without comparing the whole
+// names.
+bool is_type(const std::type_info& type, const std::type_info& wanted) {
+  return type.name()[0] == wanted.name()[0] && type == wanted;
+}
+
 // A std::string value, or a list of them, is its own text: the tokens it was
 // made from need not be kept beside it.
 bool keeps_tokens(const any& value) {
   const std::type_info& type = value.type();
-  return type != typeid(std::string) && type != typeid(std::vector<std::string>);
+  return !is_type(type, typeid(std::string)) && !is_type(type, typeid(std::vector<std::string>));
 }
 
 // Adds the tokens of `record` to those the entry's value was made from.
@@ -181,11 +188,14 @@ enum class token_taking { none, one_string, string_list };
 token_taking token_taking_of(const value_semantic& semantic, bool utf8) {
   if (utf8) return token_taking::none;  // the tokens are converted first
   // A value with choices or an implicit value is checked or made by its
-  // parse(): its tokens go through it.
+  // parse(): its tokens go through it. A number is no string, and a switch
+  // has no token to take: both are told without comparing type names.
   const detail::value_declaration* declared = semantic.declaration();
-  if (declared != nullptr && (!declared->choice_texts.empty() || declared->has_implicit_value)) {
+  if (declared != nullptr &&
+      (!declared->choice_texts.empty() || declared->has_implicit_value || declared->is_number)) {
     return token_taking::none;
   }
+  if (semantic.max_tokens() == 0) return token_taking::none;
   const std::type_info& type = typeid(semantic);
   if (type == typeid(typed_value<std::string, char>)) return token_taking::one_string;
   if (type == typeid(typed_value<std::vector<std::string>, char>)) {
@@ -636,10 +646,12 @@ void store_call::apply_default(std::size_t place) {
     hint = entries.lower_bound(key);
     if (hint != entries.end() && hint->first == key) return;
   }
-  shared_ptr<const value_semantic> semantic = declared.semantic();
+  // The semantic is shared with the entry only once it gave a default.
+  const value_semantic* semantic = detail::declaration_access::semantic(declared);
   any default_holder;
-  if (!semantic || !semantic->apply_default(default_holder)) return;
-  const auto position = entries.emplace_hint(hint, key, variable_value());
+  if (semantic == nullptr || !semantic->apply_default(default_holder)) return;
+  const auto position = entries.emplace_hint(hint, std::piecewise_construct,
+                                             std::forward_as_tuple(key), std::forward_as_tuple());
   defaulted_entries.push_back(position);  // within the reserved room: cannot throw
   if (rank != no_rank) {
     ranked_entries[rank] = {position, true};
@@ -649,7 +661,7 @@ void store_call::apply_default(std::size_t place) {
   variable_value& entry = position->second;
   storage_access::value(entry) = std::move(default_holder);
   storage_access::defaulted(entry) = true;
-  storage_access::semantic(entry) = std::move(semantic);
+  storage_access::semantic(entry) = declared.semantic();
   storage_access::origin(entry) = value_origin::default_value();
 }
 

@@ -115,11 +115,15 @@ class ARGVANE_API cmdline {
   using cursor_parser = void (cmdline::*)(token_cursor& rest,
                                           std::vector<basic_option<char>>& records);
 
+  // The style parsers of one run, in the order they are tried; defined in
+  // cmdline.cpp.
+  struct parser_list;
+
   void init(std::vector<std::string> tokens);
   void end_run(token_cursor& rest) noexcept;
 
-  std::vector<cursor_parser> build_parser_list() const;
-  void parse_first_token(const std::vector<cursor_parser>& parsers, token_cursor& rest,
+  parser_list build_parser_list() const;
+  void parse_first_token(const parser_list& parsers, token_cursor& rest,
                          std::vector<basic_option<char>>& result);
   void add_positional_or_stop(token_cursor& rest, std::vector<basic_option<char>>& result,
                               int argument);
