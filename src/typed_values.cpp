@@ -1,10 +1,9 @@
-// The typed values built into the library: the instance for bool, the two
-// switches, the parameter name of every typed value, and the messages of the
+// The typed values built into the library: the instance for bool, the bool
+// switch, the parameter name of every typed value, and the messages of the
 // constraints that typed values check while reading tokens. The other
 // instances that typed_value.hpp declares extern have a unit each
 // (src/typed_value_*.cpp), so that a program links only those it uses.
 #include <exception>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -71,19 +70,6 @@ std::string detail::message_text(const std::wstring& token) {
   }
 }
 
-void detail::count_occurrence(any& value_store, const std::vector<std::string>& new_tokens) {
-  any word;
-  validate(word, new_tokens, static_cast<bool*>(nullptr), 0);
-  auto* count = std::any_cast<unsigned>(&value_store);
-  if (value_store.has_value() && count == nullptr) throw multiple_occurrences();
-  const unsigned added = std::any_cast<bool>(word) ? 1 : 0;
-  if (count == nullptr) {
-    value_store = added;
-  } else if (*count < std::numeric_limits<unsigned>::max()) {
-    *count += added;
-  }
-}
-
 template class typed_value<bool, char>;
 
 typed_value<bool, char>* bool_switch(bool* target) {
@@ -93,12 +79,5 @@ typed_value<bool, char>* bool_switch(bool* target) {
 }
 
 typed_value<bool, char>* bool_switch() { return bool_switch(nullptr); }
-
-typed_value<unsigned, char>* count_switch(unsigned* target) {
-  auto counter = std::make_unique<typed_value<unsigned, char>>(target);
-  counter->set_default(0U)->set_composing()->set_no_tokens();
-  counter->declared.is_count_switch = true;
-  return counter.release();
-}
 
 }  // namespace zorvat::argvane
