@@ -1,14 +1,11 @@
 // The typed values built into the library: the instance for bool, the bool
-// switch, the parameter name of every typed value, and the messages of the
-// constraints that typed values check while reading tokens. The other
-// instances that typed_value.hpp declares extern have a unit each
+// switch and the parameter name of every typed value. The other instances
+// that typed_value.hpp declares extern have a unit each
 // (src/typed_value_*.cpp), so that a program links only those it uses.
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "value_texts.hpp"
-#include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/typed_value.hpp"
 
@@ -43,31 +40,6 @@ std::string detail::parameter_name(const value_declaration& declared, bool has_d
     text += " (alone: " + declared.implicit_text + ")";
   }
   return text;
-}
-
-void detail::reject_choice(const std::string& token, const std::vector<std::string>& choice_texts) {
-  std::string expected;
-  for (const std::string& choice : choice_texts) {
-    if (!expected.empty()) expected += ", ";
-    expected += choice;
-  }
-  throw validation_error("invalid option value '" + token + "' (expected one of: " + expected +
-                         ")");
-}
-
-void detail::reject_out_of_range(const std::string& token, const std::string& low,
-                                 const std::string& high) {
-  throw validation_error("value " + token + " out of range [" + low + ", " + high + "]");
-}
-
-void detail::reject_bounds() { throw error("typed_value::range: low above high"); }
-
-std::string detail::message_text(const std::wstring& token) {
-  try {
-    return to_local_8_bit(token);
-  } catch (const std::exception&) {
-    return "<unrepresentable unicode string>";
-  }
 }
 
 template class typed_value<bool, char>;

@@ -4,11 +4,12 @@
 /// default, composing, token counts, a callback, and the constraints: required,
 /// a value name, an implicit value, choices, a range, needs and excludes), and
 /// the factories value<T>(), wvalue<T>(), bool_switch() and count_switch().
-/// The template is here; the bool switch, the parameter text, the constraint
-/// messages and the bool instance are defined in src/typed_values.cpp,
-/// count_switch() in src/count_switch.cpp, what the constraint setters record
-/// in src/typed_value_constraints.cpp, the other instances the library builds
-/// in src/typed_value_*.cpp.
+/// The template is here; the bool switch, the parameter text and the bool
+/// instance are defined in src/typed_values.cpp, count_switch() in
+/// src/count_switch.cpp, what the constraint setters record in
+/// src/typed_value_constraints.cpp, the messages of choices and range in
+/// src/value_check_messages.cpp, the other instances the library builds in
+/// src/typed_value_*.cpp.
 #pragma once
 
 #include <algorithm>
