@@ -326,12 +326,14 @@ typed_value<T, charT>* typed_value<T, charT>::set_notify_callback(
   return this;
 }
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::required() {
   detail::declare_required(declared);
   return this;
 }
+/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::value_name(const std::string& text) {
@@ -339,6 +341,7 @@ typed_value<T, charT>* typed_value<T, charT>::value_name(const std::string& text
   return this;
 }
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
@@ -348,7 +351,9 @@ typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
   declared.implicit_text = detail::default_text_of(value);
   return this;
 }
+/// \endcond
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value,
@@ -359,7 +364,9 @@ typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value,
   declared.implicit_text = text;
   return this;
 }
+/// \endcond
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> allowed) {
@@ -375,6 +382,7 @@ typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> 
   declared.choice_texts = std::move(texts);
   return this;
 }
+/// \endcond
 
 /// \cond internal
 template <class T, class charT>
@@ -389,19 +397,23 @@ typed_value<T, charT>* typed_value<T, charT>::range(const element_type& low,
 }
 /// \endcond
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::needs(const std::string& other) {
   detail::declare_needed(declared, other);
   return this;
 }
+/// \endcond
 
+/// \cond internal
 template <class T, class charT>
 template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::excludes(const std::string& other) {
   detail::declare_excluded(declared, other);
   return this;
 }
+/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::env(const std::string& variable) {
