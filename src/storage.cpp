@@ -678,8 +678,10 @@ void store_call::commit_final_names() noexcept {
 
 // Keeps, for notify(), the checks that the declarations of `parsed` ask for.
 void record_checks(const basic_parsed_options<char>& parsed, variables_map& map) {
-  if (parsed.source_description != nullptr) {
-    detail::record_notify_checks(*parsed.source_description, storage_access::notify_checks(map));
+  const detail::notify_check_functions* checks =
+      detail::notify_check_hooks.load(std::memory_order_acquire);
+  if (checks != nullptr && parsed.source_description != nullptr) {
+    checks->record(*parsed.source_description, storage_access::notify_checks(map));
   }
 }
 
@@ -716,7 +718,9 @@ void store(basic_parsed_options<wchar_t>&& parsed, variables_map& map) {
 }
 
 void notify(variables_map& map) {
-  detail::run_notify_checks(map, storage_access::notify_checks(map));
+  const detail::notify_check_functions* checks =
+      detail::notify_check_hooks.load(std::memory_order_acquire);
+  if (checks != nullptr) checks->run(map, storage_access::notify_checks(map));
   for (const value_map::value_type& named_entry : map) {
     const variable_value& entry = named_entry.second;
     const shared_ptr<const value_semantic>& semantic = storage_access::semantic(entry);

@@ -1,15 +1,11 @@
-// The typed values built into the library: the instance for bool, the two
-// switches, the parameter name of every typed value, and the messages of the
-// constraints that typed values check while reading tokens. The other
-// instances that typed_value.hpp declares extern have a unit each
+// The typed values built into the library: the instance for bool, the bool
+// switch and the parameter name of every typed value. The other instances
+// that typed_value.hpp declares extern have a unit each
 // (src/typed_value_*.cpp), so that a program links only those it uses.
-#include <exception>
-#include <limits>
 #include <memory>
 #include <string>
 
 #include "value_texts.hpp"
-#include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/typed_value.hpp"
 
@@ -46,44 +42,6 @@ std::string detail::parameter_name(const value_declaration& declared, bool has_d
   return text;
 }
 
-void detail::reject_choice(const std::string& token, const std::vector<std::string>& choice_texts) {
-  std::string expected;
-  for (const std::string& choice : choice_texts) {
-    if (!expected.empty()) expected += ", ";
-    expected += choice;
-  }
-  throw validation_error("invalid option value '" + token + "' (expected one of: " + expected +
-                         ")");
-}
-
-void detail::reject_out_of_range(const std::string& token, const std::string& low,
-                                 const std::string& high) {
-  throw validation_error("value " + token + " out of range [" + low + ", " + high + "]");
-}
-
-void detail::reject_bounds() { throw error("typed_value::range: low above high"); }
-
-std::string detail::message_text(const std::wstring& token) {
-  try {
-    return to_local_8_bit(token);
-  } catch (const std::exception&) {
-    return "<unrepresentable unicode string>";
-  }
-}
-
-void detail::count_occurrence(any& value_store, const std::vector<std::string>& new_tokens) {
-  any word;
-  validate(word, new_tokens, static_cast<bool*>(nullptr), 0);
-  auto* count = std::any_cast<unsigned>(&value_store);
-  if (value_store.has_value() && count == nullptr) throw multiple_occurrences();
-  const unsigned added = std::any_cast<bool>(word) ? 1 : 0;
-  if (count == nullptr) {
-    value_store = added;
-  } else if (*count < std::numeric_limits<unsigned>::max()) {
-    *count += added;
-  }
-}
-
 template class typed_value<bool, char>;
 
 typed_value<bool, char>* bool_switch(bool* target) {
@@ -93,12 +51,5 @@ typed_value<bool, char>* bool_switch(bool* target) {
 }
 
 typed_value<bool, char>* bool_switch() { return bool_switch(nullptr); }
-
-typed_value<unsigned, char>* count_switch(unsigned* target) {
-  auto counter = std::make_unique<typed_value<unsigned, char>>(target);
-  counter->set_default(0U)->set_composing()->set_no_tokens();
-  counter->declared.is_count_switch = true;
-  return counter.release();
-}
 
 }  // namespace zorvat::argvane
