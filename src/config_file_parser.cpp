@@ -51,7 +51,7 @@ basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
   detail::basic_config_file_iterator<charT> current(stream, allowed_names,
                                                     value_origin::share_name(source_name));
   const detail::basic_config_file_iterator<charT> end;
-  for (; current != end; ++current) result.records.push_back(*current);
+  for (; current != end; ++current) result.records.push_back(current.take());
   if constexpr (std::is_same_v<charT, char>) {
     return result;
   } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/origin.hpp"
@@ -34,6 +35,9 @@ class eof_iterator {
 
   const Value& operator*() const { return current_value; }
   const Value* operator->() const { return &current_value; }
+  // Moves the current element out, for a reader that keeps every element:
+  // what is left may be read again only after the next increment.
+  Value take() { return std::move(current_value); }
 
   Derived& operator++() {
     auto& self = static_cast<Derived&>(*this);
