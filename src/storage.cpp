@@ -407,8 +407,11 @@ class store_call {
   // The rank of the option at `place` when entries go in by rank, else
   // no_rank.
   std::size_t rank_of(std::size_t place) const;
-  // The entry of the lowest rank above `rank` made in this call, or end():
-  // where an entry of rank `rank` goes, while every entry has a rank.
+  // A hint for an entry of rank `rank`: the entry of the lowest rank above
+  // it made in this call when one is among the next few ranks, else end().
+  // The search is bounded so that a call stays linear when the options come
+  // in key order (every rank above still empty); a hint that is not the
+  // entry's neighbour costs emplace_hint one search of the map.
   value_map::iterator entry_after(std::size_t rank);
   void apply_default(std::size_t place);
 
@@ -501,7 +504,9 @@ std::size_t store_call::rank_of(std::size_t place) const {
 }
 
 value_map::iterator store_call::entry_after(std::size_t rank) {
-  for (std::size_t next = rank + 1; next < declared_options.size(); ++next) {
+  constexpr std::size_t ranks_searched = 16;
+  const std::size_t last = std::min(declared_options.size(), rank + 1 + ranks_searched);
+  for (std::size_t next = rank + 1; next < last; ++next) {
     if (ranked_entries[next].made) return ranked_entries[next].position;
   }
   return entries.end();
