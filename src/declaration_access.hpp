@@ -1,15 +1,17 @@
 // The internals of option_description and options_description that other
 // units of the library read and keep up to date (private to the library):
 // the one friend of both classes, so that their public header names no
-// internal function. Used by the command-line engine (src/cmdline.cpp) and
-// the name index (src/name_index.cpp).
+// internal function. The name index (src/name_index.cpp) keeps it up to
+// date; the engine, store, help, usage, completion and the checks read it.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
 
 namespace zorvat::argvane::detail {
 
@@ -24,6 +26,13 @@ class declaration_access {
   // per record.
   static const value_semantic* semantic(const option_description& declared) {
     return declared.value_semantic_ptr.get();
+  }
+
+  // The declaration record of `declared`'s semantic (value name, constraints,
+  // env(), hidden()), or null when it has no semantic or no record.
+  static const value_declaration* declaration(const option_description& declared) {
+    const value_semantic* held = semantic(declared);
+    return held != nullptr ? held->declaration() : nullptr;
   }
 
   // The dashed short form ("-s"), or "" for none.

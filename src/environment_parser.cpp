@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "declaration_access.hpp"
 #include "text_helpers.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -98,9 +99,7 @@ std::unordered_map<std::string, std::vector<std::string>> keys_by_variable(
     const options_description& description) {
   std::unordered_map<std::string, std::vector<std::string>> keys;
   for (const shared_ptr<option_description>& option : description.options()) {
-    const shared_ptr<const value_semantic> semantic = option->semantic();
-    const detail::value_declaration* declared =
-        semantic != nullptr ? semantic->declaration() : nullptr;
+    const detail::value_declaration* declared = detail::declaration_access::declaration(*option);
     if (declared == nullptr || declared->environment_variable.empty()) continue;
     keys[declared->environment_variable].push_back(option->key(option->long_name()));
   }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "declaration_access.hpp"
 #include "help_layout.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -288,9 +289,7 @@ void format_description(std::ostream& out, const std::string& text, std::size_t 
 // The help text of `option`, and "[env: NAME]" at its end when the option
 // names the environment variable that sets it.
 std::string description_text(const option_description& option) {
-  const shared_ptr<const value_semantic> semantic = option.semantic();
-  const detail::value_declaration* declared =
-      semantic != nullptr ? semantic->declaration() : nullptr;
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
   if (declared == nullptr || declared->environment_variable.empty()) return option.description();
   std::string text = option.description();
   if (!text.empty()) text += ' ';
@@ -299,9 +298,7 @@ std::string description_text(const option_description& option) {
 
 // Whether the option asked to be left out of the help text (hidden()).
 bool is_hidden(const option_description& option) {
-  const shared_ptr<const value_semantic> semantic = option.semantic();
-  const detail::value_declaration* declared =
-      semantic != nullptr ? semantic->declaration() : nullptr;
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
   return declared != nullptr && declared->is_hidden;
 }
 

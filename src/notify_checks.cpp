@@ -54,11 +54,6 @@ void drop_repeated_checks(std::vector<notify_check>& checks) {
   checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(kept), checks.end());
 }
 
-const value_declaration* declaration_of(const option_description& option) {
-  const value_semantic* semantic = declaration_access::semantic(option);
-  return semantic != nullptr ? semantic->declaration() : nullptr;
-}
-
 // The positions of the options in declaration order, made only when an
 // excludes() check needs them.
 class declaration_positions {
@@ -128,7 +123,7 @@ template <class failure>
 void record_notify_checks(const options_description& options, std::vector<notify_check>& checks) {
   declaration_positions positions(options);
   for (const shared_ptr<option_description>& option : options.options()) {
-    const value_declaration* declared = declaration_of(*option);
+    const value_declaration* declared = declaration_access::declaration(*option);
     if (declared != nullptr && declared->checked_by_notify()) {
       record_option(options, *option, *declared, positions, checks);
     }

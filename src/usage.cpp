@@ -20,11 +20,6 @@ namespace {
 
 using detail::declaration_access;
 
-const detail::value_declaration* declaration_of(const option_description& option) {
-  const value_semantic* semantic = declaration_access::semantic(option);
-  return semantic != nullptr ? semantic->declaration() : nullptr;
-}
-
 // One positional name and how many positions it takes in a row; `unlimited`
 // for the name of every position past the finite list.
 struct positional_run {
@@ -72,7 +67,7 @@ std::string parameter_of(const detail::value_declaration* declared) {
 std::string option_part(const option_description& option) {
   const std::string& short_form = declaration_access::short_form(option);
   const value_semantic* semantic = declaration_access::semantic(option);
-  const detail::value_declaration* declared = declaration_of(option);
+  const detail::value_declaration* declared = declaration_access::declaration(option);
   std::string text = short_form.empty() ? "--" + option.long_name() : short_form;
   if (semantic != nullptr && semantic->max_tokens() > 0) {
     const std::string parameter = parameter_of(declared);
@@ -91,7 +86,8 @@ std::string option_part(const option_description& option) {
 
 std::string positional_part(const options_description& options, const std::string& name) {
   const option_description* option = options.find_nothrow(name, false);
-  const detail::value_declaration* declared = option != nullptr ? declaration_of(*option) : nullptr;
+  const detail::value_declaration* declared =
+      option != nullptr ? declaration_access::declaration(*option) : nullptr;
   if (declared != nullptr && !declared->value_name.empty()) return declared->value_name;
   return upper_case(name);
 }
@@ -106,7 +102,7 @@ std::vector<std::string> usage_parts(const options_description& options,
   std::vector<std::string> parts;
   for (const shared_ptr<option_description>& option : options.options()) {
     if (is_wildcard(*option)) continue;
-    const detail::value_declaration* declared = declaration_of(*option);
+    const detail::value_declaration* declared = declaration_access::declaration(*option);
     if (declared != nullptr && declared->is_hidden) continue;
     if (option->description().empty() && is_positional_name(runs, option->long_name())) continue;
     parts.push_back(option_part(*option));
