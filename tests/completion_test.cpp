@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "../src/completion_model.hpp"
+#include "../src/completion/completion_model.hpp"
 #include "support/expect_error.hpp"
 #include "support/shell_completion.hpp"
 #include "zorvat/argvane/completion.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/storage_access.hpp"
+#include "../src/store/storage_access.hpp"
 #include "support/environment_guard.hpp"
 #include "support/expect_error.hpp"
 #include "zorvat/argvane.hpp"

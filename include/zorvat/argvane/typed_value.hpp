@@ -185,11 +185,6 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
 
   /// The option must be given by a source other than a default: notify()
   /// throws required_option "missing required option '--NAME'" otherwise.
-  ///
-  /// required(), needs() and excludes() are templates only so that they are
-  /// built where a program calls them, not into the library's own instances:
-  /// a program that never calls them does not link the checks notify() runs.
-  template <class Unused = void>
   typed_value* required();
   /// The parameter name help and usage show in place of `arg`
   /// ("-m [ --max-count ] NUM").
@@ -200,21 +195,14 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// file.txt to the positional arguments). Help shows "[=NAME]" and
   /// " (alone: TEXT)", TEXT being `value` as operator<< writes it (as
   /// set_default does, which may throw bad_lexical_cast) or `text`.
-  ///
-  /// implicit_value(), choices() and range() are templates, as are the
-  /// constraint setters, so that only a program that calls them builds them
-  /// and the reading they install.
-  template <class Unused = void>
   typed_value* implicit_value(const T& value);
   /// As implicit_value(value), with `text` shown in help for the value.
-  template <class Unused = void>
   typed_value* implicit_value(const T& value, const std::string& text);
   /// Only these values are accepted (for a list, as its elements); any other
   /// throws validation_error "invalid option value 'sometimes' (expected one
   /// of: never, always, auto)", the values as operator<< writes them. Help
   /// shows "{never|always|auto}" when no value name is set. An empty list
   /// accepts every value again.
-  template <class Unused = void>
   typed_value* choices(std::vector<element_type> allowed);
   /// For numbers (and lists of numbers): a value outside [low, high] throws
   /// validation_error "value 120 out of range [1, 100]". Throws error
@@ -224,12 +212,10 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// When this option is given, the option `other` (its long name, or "-x"
   /// for one with only a short name) must be given too: notify() throws
   /// missing_dependency "option '--key' needs option '--cert'" otherwise.
-  template <class Unused = void>
   typed_value* needs(const std::string& other);
   /// This option and the option `other` must not both be given: notify()
   /// throws option_conflict "options '--quiet' and '--verbose' cannot be used
   /// together", the two in declaration order.
-  template <class Unused = void>
   typed_value* excludes(const std::string& other);
   /// The environment variable that gives this option its value (its name as
   /// the environment spells it, "APP_LEVEL"); only recorded here, for
@@ -266,23 +252,12 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   friend typed_value<unsigned, char>* count_switch(unsigned* target);
 
   /// The implicit value for an occurrence without a token.
-  template <class Unused = void>
   void take_implicit_value(any& value_store) const;
   /// validate(), then the choices and the range for every value it read; a
   /// rejected value is taken back (a list keeps the elements it held).
-  template <class Unused = void>
   void validate_and_check(any& value_store,
                           const std::vector<std::basic_string<charT>>& new_tokens) const;
-  template <class Unused = void>
   void check_value(const element_type& value, const std::string& token) const;
-
-  /// What xparse() calls for an occurrence without a token once an implicit
-  /// value is set, and for tokens once choices or a range are set: the
-  /// setters install them, so that the library's own instances, which never
-  /// call those setters, do not contain that code.
-  void (typed_value::*implicit_reader)(any&) const = nullptr;
-  void (typed_value::*checked_reader)(any&,
-                                      const std::vector<std::basic_string<charT>>&) const = nullptr;
 
   T* target_variable;
   any default_any;
@@ -330,14 +305,11 @@ typed_value<T, charT>* typed_value<T, charT>::set_notify_callback(
   return this;
 }
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::required() {
-  detail::declare_required(declared);
+  declared.required = true;
   return this;
 }
-/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::value_name(const std::string& text) {
@@ -351,34 +323,24 @@ typed_value<T, charT>* typed_value<T, charT>::hidden() {
   return this;
 }
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
   implicit_any = value;
-  implicit_reader = &typed_value::take_implicit_value<>;
   declared.has_implicit_value = true;
   declared.implicit_text = detail::default_text_of(value);
   return this;
 }
-/// \endcond
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value,
                                                              const std::string& text) {
   implicit_any = value;
-  implicit_reader = &typed_value::take_implicit_value<>;
   declared.has_implicit_value = true;
   declared.implicit_text = text;
   return this;
 }
-/// \endcond
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> allowed) {
   static_assert(detail::is_equality_comparable<element_type>::value,
                 "choices() compares values with operator==");
@@ -388,11 +350,9 @@ typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> 
   texts.reserve(allowed.size());
   for (const auto& value : allowed) texts.push_back(detail::value_text(value));
   allowed_values = std::move(allowed);
-  checked_reader = &typed_value::validate_and_check<>;
   declared.choice_texts = std::move(texts);
   return this;
 }
-/// \endcond
 
 /// \cond internal
 template <class T, class charT>
@@ -402,28 +362,21 @@ typed_value<T, charT>* typed_value<T, charT>::range(const element_type& low,
   if (high < low) detail::reject_bounds();
   bound_texts = {detail::value_text(low), detail::value_text(high)};
   bounds.emplace(low, high);
-  checked_reader = &typed_value::validate_and_check<>;
   return this;
 }
 /// \endcond
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::needs(const std::string& other) {
-  detail::declare_needed(declared, other);
+  declared.needed_options.push_back(other);
   return this;
 }
-/// \endcond
 
-/// \cond internal
 template <class T, class charT>
-template <class Unused>
 typed_value<T, charT>* typed_value<T, charT>::excludes(const std::string& other) {
-  detail::declare_excluded(declared, other);
+  declared.excluded_options.push_back(other);
   return this;
 }
-/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::env(const std::string& variable) {
@@ -504,21 +457,20 @@ void typed_value<T, charT>::xparse(any& value_store,
       return;
     }
   }
-  if (new_tokens.empty() && implicit_reader != nullptr) {
-    (this->*implicit_reader)(value_store);
+  if (new_tokens.empty() && declared.has_implicit_value) {
+    take_implicit_value(value_store);
     return;
   }
-  if (checked_reader == nullptr || (allowed_values.empty() && !bounds)) {
+  if (allowed_values.empty() && !bounds) {
     validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
     return;
   }
-  (this->*checked_reader)(value_store, new_tokens);
+  validate_and_check(value_store, new_tokens);
 }
 
 // A list extends the list held, as its validator does; any other value may
 // be taken once.
 template <class T, class charT>
-template <class Unused>
 void typed_value<T, charT>::take_implicit_value(any& value_store) const {
   if constexpr (detail::list_traits<T>::is_list) {
     if (value_store.has_value()) {
@@ -538,7 +490,6 @@ void typed_value<T, charT>::take_implicit_value(any& value_store) const {
 // tokens; a value is shown in a message by its token (by operator<< in the
 // rare case of a validator that made more values than it had tokens).
 template <class T, class charT>
-template <class Unused>
 void typed_value<T, charT>::validate_and_check(
     any& value_store, const std::vector<std::basic_string<charT>>& new_tokens) const {
   const bool was_empty = !value_store.has_value();
@@ -572,7 +523,6 @@ void typed_value<T, charT>::validate_and_check(
 }
 
 template <class T, class charT>
-template <class Unused>
 void typed_value<T, charT>::check_value(const element_type& value, const std::string& token) const {
   if constexpr (detail::is_number_v<element_type>) {
     if (bounds && !(bounds->first <= value && value <= bounds->second)) {

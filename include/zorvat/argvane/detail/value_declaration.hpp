@@ -56,12 +56,4 @@ struct value_declaration {
   }
 };
 
-/// The constraint setters required(), needs(other) and excludes(other) of
-/// every typed value: each records the constraint in `declared` and enables
-/// the checks notify() runs, which a program that declares no constraint
-/// does not link. Defined in src/typed_value_constraints.cpp.
-ARGVANE_API void declare_required(value_declaration& declared);
-ARGVANE_API void declare_needed(value_declaration& declared, const std::string& other);
-ARGVANE_API void declare_excluded(value_declaration& declared, const std::string& other);
-
 }  // namespace zorvat::argvane::detail

@@ -1,0 +1,159 @@
+// write_config: the final values as a configuration file.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <locale>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/storage_access.hpp"
+#include "text/text_helpers.hpp"
+#include "zorvat/argvane/config_writer.hpp"
+#include "zorvat/argvane/detail/value_writer.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/origin.hpp"
+#include "zorvat/argvane/validators.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+#include "zorvat/argvane/variables_map.hpp"
+
+namespace zorvat::argvane {
+
+namespace {
+
+using detail::storage_access;
+
+// The characters the configuration parser trims from names and values.
+constexpr std::string_view blanks = " \t\r\n";
+
+// Whether a line "name = text" gives `text` back as the value: not empty,
+// no comment sign, no line break, no blank at either end.
+bool fits_as_value(const std::string& text) {
+  if (text.empty() || text.find_first_of("#\r\n") != std::string::npos) return false;
+  return blanks.find(text.front()) == std::string_view::npos &&
+         blanks.find(text.back()) == std::string_view::npos;
+}
+
+// A name must not hold the '=' that ends it either.
+bool fits_as_name(const std::string& name) {
+  return fits_as_value(name) && name.find('=') == std::string::npos;
+}
+
+// A comment ends at a line break, so that a name or a file name holding one
+// could otherwise start a line the parser reads as a setting.
+std::string comment_text(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char character : text) {
+    if (character == '\n') {
+      result += "\\n";
+    } else if (character == '\r') {
+      result += "\\r";
+    } else {
+      result += character;
+    }
+  }
+  return result;
+}
+
+// The texts `entry` is written with, one per line; false when it has none.
+// A value given by a source is written from its tokens, which read back into
+// the same value whatever its type. An occurrence of an option that may take
+// no token (a switch) adds to its value without adding a token, so such an
+// option's tokens need not make its whole value: its semantic writes it, as
+// it writes a default.
+bool texts_of(const variable_value& entry, const value_semantic* semantic,
+              std::vector<std::string>& texts) {
+  const any& value = entry.holder();
+  if (const auto* text = std::any_cast<std::string>(&value)) {
+    texts.push_back(*text);
+    return true;
+  }
+  if (const auto* list = std::any_cast<std::vector<std::string>>(&value)) {
+    texts = *list;
+    return true;
+  }
+  const std::vector<std::string>& tokens = storage_access::tokens(entry);
+  const bool every_occurrence_has_tokens = semantic == nullptr || semantic->min_tokens() > 0;
+  if (!entry.is_defaulted() && !tokens.empty() && every_occurrence_has_tokens) {
+    texts = tokens;
+    return true;
+  }
+  const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
+  return writer != nullptr && writer->write_texts(value, texts);
+}
+
+bool all_fit(const std::vector<std::string>& texts) {
+  return std::all_of(texts.begin(), texts.end(), fits_as_value);
+}
+
+// The lines of one entry: its origin, then its values or the reason why
+// there are none. `readable_name` says whether the parser takes the name.
+void write_entry(std::ostream& out, const std::string& name, bool readable_name,
+                 const variable_value& entry, const value_semantic* declared_semantic,
+                 bool with_origins) {
+  if (entry.is_empty()) return;
+  const value_semantic* semantic = storage_access::semantic(entry).get();
+  if (semantic == nullptr) semantic = declared_semantic;
+  std::vector<std::string> texts;
+  const bool written =
+      readable_name && fits_as_name(name) && texts_of(entry, semantic, texts) && all_fit(texts);
+  if (written && texts.empty()) return;  // an empty list: nothing to read back
+  if (with_origins && entry.origin().kind() != source_kind::none) {
+    out << "# " << comment_text(to_string(entry.origin())) << '\n';
+  }
+  if (!written) {
+    out << "# " << comment_text(name) << ": cannot be written here\n";
+    return;
+  }
+  for (const std::string& text : texts) out << name << " = " << text << '\n';
+}
+
+// The entries a wildcard option covers, in name order, except those that
+// another option declares (they are written in its place). The command line
+// also takes the bare prefix ("plugin.") as a name, a configuration file
+// does not.
+void write_wildcard(std::ostream& out, const std::string& long_name, const variables_map& values,
+                    const value_semantic* semantic, const std::set<std::string>& declared_names,
+                    bool with_origins) {
+  const std::string prefix = long_name.substr(0, long_name.size() - 1);
+  for (auto position = values.lower_bound(prefix);
+       position != values.end() && position->first.compare(0, prefix.size(), prefix) == 0;
+       ++position) {
+    if (declared_names.count(position->first) != 0) continue;
+    const bool readable_name = position->first.size() > prefix.size();
+    write_entry(out, position->first, readable_name, position->second, semantic, with_origins);
+  }
+}
+
+}  // namespace
+
+void write_config(std::ostream& out, const variables_map& values,
+                  const options_description& options, bool with_origins) {
+  out.width(0);
+  const std::vector<shared_ptr<option_description>>& declared = options.options();
+  std::set<std::string> declared_names;
+  for (const shared_ptr<option_description>& option : declared) {
+    declared_names.insert(option->long_name());
+  }
+  std::set<std::string> written_names;  // an option declared twice is written once
+  for (const shared_ptr<option_description>& option : declared) {
+    const std::string& long_name = option->long_name();
+    if (long_name.empty() || !written_names.insert(long_name).second) continue;
+    const value_semantic* semantic = option->semantic().get();
+    if (detail::is_wildcard(long_name)) {
+      write_wildcard(out, long_name, values, semantic, declared_names, with_origins);
+      continue;
+    }
+    const auto position = values.find(long_name);
+    if (position != values.end()) {
+      write_entry(out, long_name, true, position->second, semantic, with_origins);
+    }
+  }
+}
+
+}  // namespace zorvat::argvane

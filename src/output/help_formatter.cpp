@@ -1,0 +1,391 @@
+// The help formatter: a collection's options in an indented name column and
+// a word-wrapped description column, then every group in a section of its
+// own. Widths are counted in characters: code points for text that is valid
+// UTF-8, bytes otherwise; a line never ends inside a UTF-8 character.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "declare/declaration_access.hpp"
+#include "output/help_layout.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/options_description.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane {
+
+namespace {
+
+// The name column never gets narrower than this (before the one space of gap).
+constexpr std::size_t minimum_name_column = 23;
+
+// The length of the well-formed UTF-8 sequence that starts `text` (RFC 3629:
+// shortest form, no surrogates, at most U+10FFFF), or 0 when none does.
+std::size_t sequence_length(std::string_view text) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the byte after the lead
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t at = 2; at < length; ++at) {
+    if (byte(at) < 0x80 || byte(at) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Eight bytes at a time, as help texts are mostly ASCII paragraphs.
+bool is_ascii(std::string_view text) {
+  const auto word_at = [&text](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  std::uint64_t all_bits = 0;
+  if (text.size() >= 8) {
+    for (std::size_t at = 0; at + 8 <= text.size(); at += 8) all_bits |= word_at(at);
+    all_bits |= word_at(text.size() - 8);
+  } else {
+    for (const char character : text) all_bits |= static_cast<unsigned char>(character);
+  }
+  return (all_bits & 0x8080808080808080u) == 0;
+}
+
+// The byte offsets of the characters of `text` and then its end, when the
+// text is valid UTF-8; empty otherwise.
+std::vector<std::size_t> character_starts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = sequence_length(text.substr(at));
+    if (length == 0) return {};
+    starts.push_back(at);
+    at += length;
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+// The two views of a paragraph that wrapping works on. Positions count the
+// paragraph's characters; a space is always a character of its own.
+//
+// Counted in bytes: ASCII, or text that is not valid UTF-8. In the latter a
+// line end inside a well-formed UTF-8 sequence moves back to its start, or
+// past its end when the line would otherwise be empty.
+class byte_text {
+ public:
+  byte_text(std::string_view text, bool keeps_sequences)
+      : bytes(text), keeps_sequences_whole(keeps_sequences) {}
+
+  std::size_t length() const { return bytes.size(); }
+  char at(std::size_t position) const { return bytes[position]; }
+  std::string_view slice(std::size_t from, std::size_t to) const {
+    return bytes.substr(from, to - from);
+  }
+  std::size_t offset(std::size_t position) const { return position; }
+  std::size_t position_of(std::size_t byte_offset) const { return byte_offset; }
+  std::size_t line_end_within(std::size_t line_start, std::size_t line_end) const {
+    if (!keeps_sequences_whole || line_end >= bytes.size()) return line_end;
+    for (std::size_t back = 1; back <= 3 && back <= line_end; ++back) {
+      const std::size_t length = sequence_length(bytes.substr(line_end - back));
+      if (length > back) {
+        return line_end - back > line_start ? line_end - back : line_end - back + length;
+      }
+      if (length != 0) return line_end;
+    }
+    return line_end;
+  }
+
+ private:
+  std::string_view bytes;
+  bool keeps_sequences_whole;
+};
+
+// Valid UTF-8 counted in code points.
+class code_point_text {
+ public:
+  code_point_text(std::string_view text, std::vector<std::size_t> character_starts)
+      : bytes(text), starts(std::move(character_starts)) {}
+
+  std::size_t length() const { return starts.size() - 1; }
+  char at(std::size_t position) const { return bytes[starts[position]]; }
+  std::string_view slice(std::size_t from, std::size_t to) const {
+    return bytes.substr(starts[from], starts[to] - starts[from]);
+  }
+  std::size_t offset(std::size_t position) const { return starts[position]; }
+  std::size_t position_of(std::size_t byte_offset) const {
+    return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), byte_offset) -
+                                    starts.begin());
+  }
+  std::size_t line_end_within(std::size_t, std::size_t line_end) const { return line_end; }
+
+ private:
+  std::string_view bytes;
+  std::vector<std::size_t> starts;  // byte offset of each character, then the end
+};
+
+// The width of `text` in columns: its code points when it is valid UTF-8,
+// else its bytes.
+std::size_t column_count(std::string_view text) {
+  if (is_ascii(text)) return text.size();
+  const std::vector<std::size_t> starts = character_starts(text);
+  return starts.empty() ? text.size() : starts.size() - 1;
+}
+
+// Writes `count` spaces without building a string of that length.
+void write_spaces(std::ostream& out, std::size_t count) {
+  static constexpr char spaces[] =
+      "                                                                ";
+  constexpr std::size_t chunk = sizeof(spaces) - 1;
+  for (; count > chunk; count -= chunk) out.write(spaces, static_cast<std::streamsize>(chunk));
+  out.write(spaces, static_cast<std::streamsize>(count));
+}
+
+void write_text(std::ostream& out, std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// "  " + names + " " + parameter: what precedes the help text of an option.
+std::string name_column_text(const option_description& option) {
+  return "  " + option.format_name() + " " + option.format_parameter();
+}
+
+// Removes the paragraph's only tab and returns its byte offset, or npos
+// when there is none. Throws error when the paragraph holds a second tab.
+std::size_t take_tab(std::string& paragraph) {
+  const std::size_t tab = paragraph.find('\t');
+  if (tab == std::string::npos) return tab;
+  if (paragraph.find('\t', tab + 1) != std::string::npos) {
+    throw error("Only one tab per paragraph is allowed");
+  }
+  paragraph.erase(tab, 1);
+  return tab;
+}
+
+// Where the line [line_start, line_end) should end so that it does not cut a
+// word: just after its last space when that leaves fewer than half the line
+// width for the word being moved on; otherwise line_end (the word is split).
+template <class text_view>
+std::size_t protect_word(const text_view& text, std::size_t line_start, std::size_t line_end,
+                         std::size_t line_width) {
+  const bool splits_word =
+      text.at(line_end - 1) != ' ' && line_end < text.length() && text.at(line_end) != ' ';
+  if (!splits_word || line_end - line_start < 2) return line_end;
+  // The search stays within the line, so wrapping an unbroken word of any
+  // length costs time linear in its length. The line's last character is
+  // known not to be a space.
+  const std::string_view line_but_last = text.slice(line_start, line_end - 1);
+  const std::size_t last_space = line_but_last.rfind(' ');
+  if (last_space == std::string_view::npos) return line_end;
+  const std::size_t after_space = text.position_of(text.offset(line_start) + last_space + 1);
+  return line_end - after_space < line_width / 2 ? after_space : line_end;
+}
+
+// Writes one paragraph (its tab, at byte `tab`, already removed) starting at
+// column `name_width` of a line that is already written up to there;
+// continuation lines are indented by name_width plus the tab indent.
+// `line_length` is already reduced and larger than name_width.
+template <class text_view>
+void wrap_paragraph(std::ostream& out, const text_view& text, std::size_t tab,
+                    std::size_t name_width, std::size_t line_length) {
+  const std::size_t description_width = line_length - name_width;
+  if (text.length() < description_width) {
+    write_text(out, text.slice(0, text.length()));
+    return;
+  }
+  const std::size_t tab_position = tab == std::string::npos ? tab : text.position_of(tab);
+  const std::size_t tab_indent = tab_position < description_width ? tab_position : 0;
+
+  // Invariant: [0, line_start) is written, and the output stands at column
+  // `indent` of its current line. Every line width is at least 1 because
+  // tab_indent < description_width, so each pass makes progress.
+  std::size_t line_start = 0;
+  std::size_t indent = name_width;
+  bool first_line = true;
+  while (line_start < text.length()) {
+    if (!first_line && text.at(line_start) == ' ' && line_start + 1 < text.length() &&
+        text.at(line_start + 1) != ' ') {
+      ++line_start;
+    }
+    const std::size_t line_width = line_length - indent;
+    std::size_t line_end = line_start + std::min(line_width, text.length() - line_start);
+    line_end = protect_word(text, line_start, line_end, line_width);
+    line_end = text.line_end_within(line_start, line_end);
+    write_text(out, text.slice(line_start, line_end));
+    if (first_line) {
+      indent = name_width + tab_indent;
+      first_line = false;
+    }
+    if (line_end != text.length()) {
+      out << '\n';
+      write_spaces(out, indent);
+    }
+    line_start = line_end;
+  }
+}
+
+// Writes one paragraph as wrap_paragraph does, in the view its text needs.
+// With no room for a description (name_width >= line_length) nothing is
+// wrapped; this also keeps line_length - name_width from wrapping around.
+void format_paragraph(std::ostream& out, std::string paragraph, std::size_t name_width,
+                      std::size_t line_length) {
+  const std::size_t tab = take_tab(paragraph);
+  if (name_width >= line_length) {
+    write_text(out, paragraph);
+    return;
+  }
+  if (is_ascii(paragraph)) {
+    wrap_paragraph(out, byte_text(paragraph, false), tab, name_width, line_length);
+    return;
+  }
+  std::vector<std::size_t> starts = character_starts(paragraph);
+  if (starts.empty()) {
+    wrap_paragraph(out, byte_text(paragraph, true), tab, name_width, line_length);
+  } else {
+    wrap_paragraph(out, code_point_text(paragraph, std::move(starts)), tab, name_width,
+                   line_length);
+  }
+}
+
+// Writes a help text of newline-separated paragraphs, each starting at
+// column `name_width`; empty paragraphs are kept.
+void format_description(std::ostream& out, const std::string& text, std::size_t name_width,
+                        unsigned line_length) {
+  const std::size_t reduced_length = line_length > 1 ? line_length - 1 : line_length;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline;
+    format_paragraph(out, text.substr(start, end - start), name_width, reduced_length);
+    if (newline == std::string::npos) return;
+    out << '\n';
+    write_spaces(out, name_width);
+    start = newline + 1;
+  }
+}
+
+// Writes one option's line(s) without the final newline. `name_width`
+// exceeds the width of every name column text of the collection.
+// The help text of `option`, and "[env: NAME]" at its end when the option
+// names the environment variable that sets it.
+std::string description_text(const option_description& option) {
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
+  if (declared == nullptr || declared->environment_variable.empty()) return option.description();
+  std::string text = option.description();
+  if (!text.empty()) text += ' ';
+  return text + "[env: " + declared->environment_variable + "]";
+}
+
+// Whether the option asked to be left out of the help text (hidden()).
+bool is_hidden(const option_description& option) {
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
+  return declared != nullptr && declared->is_hidden;
+}
+
+void format_one(std::ostream& out, const option_description& option, std::size_t name_width,
+                unsigned line_length) {
+  const std::string names = name_column_text(option);
+  write_text(out, names);
+  const std::string description = description_text(option);
+  if (description.empty()) return;
+  write_spaces(out, name_width - column_count(names));
+  format_description(out, description, name_width, line_length);
+}
+
+}  // namespace
+
+namespace detail {
+
+void print_two_column_section(std::ostream& out, const std::string& caption,
+                              const std::vector<two_column_row>& rows, unsigned line_length) {
+  if (!caption.empty()) out << caption << ":\n";
+  std::size_t widest = minimum_name_column;
+  for (const two_column_row& row : rows) widest = std::max(widest, column_count(row.name) + 2);
+  for (const two_column_row& row : rows) {
+    out << "  ";
+    write_text(out, row.name);
+    if (!row.text.empty()) {
+      write_spaces(out, widest + 1 - column_count(row.name) - 2);
+      format_description(out, row.text, widest + 1, line_length);
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace detail
+
+// Sections are laid out in the order they are printed (each collection,
+// then its groups, depth first), found with an explicit stack, as groups may
+// nest as deep as memory allows. A section's name column is sized over its
+// own options and those of every group inside it, so the widths are summed
+// up from the innermost sections outwards: a section comes before the
+// sections inside it, so walking the sections backwards reaches every inner
+// one before its parent.
+void options_description::print(std::ostream& out) const {
+  if (!caption_text.empty()) out << caption_text << ":\n";
+  struct section {
+    const options_description* collection;
+    std::size_t parent;
+    std::size_t widest;  // the widest name column text of the section's options
+  };
+  std::vector<section> sections{section{this, 0, minimum_name_column}};
+  std::vector<std::pair<std::size_t, std::size_t>> open_sections{{0, 0}};  // section, next entry
+  while (!open_sections.empty()) {
+    const std::size_t current = open_sections.back().first;
+    const std::size_t next = open_sections.back().second++;
+    const std::vector<entry>& held = sections[current].collection->entries;
+    if (next == held.size()) {
+      open_sections.pop_back();
+    } else if (held[next].option) {
+      if (is_hidden(*held[next].option)) continue;
+      sections[current].widest =
+          std::max(sections[current].widest, column_count(name_column_text(*held[next].option)));
+    } else {
+      sections.push_back(section{held[next].group.get(), current, minimum_name_column});
+      open_sections.emplace_back(sections.size() - 1, 0);
+    }
+  }
+  for (std::size_t inner = sections.size(); inner-- > 1;) {
+    section& parent = sections[sections[inner].parent];
+    parent.widest = std::max(parent.widest, sections[inner].widest);
+  }
+  for (std::size_t current = 0; current < sections.size(); ++current) {
+    const options_description& shown = *sections[current].collection;
+    if (current != 0) {
+      out << '\n';
+      if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
+    }
+    for (const entry& held : shown.entries) {
+      if (!held.option || is_hidden(*held.option)) continue;
+      format_one(out, *held.option, sections[current].widest + 1, shown.help_line_width);
+      out << '\n';
+    }
+  }
+}
+
+std::ostream& operator<<(std::ostream& out, const options_description& description) {
+  description.print(out);
+  return out;
+}
+
+}  // namespace zorvat::argvane

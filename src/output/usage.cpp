@@ -1,0 +1,148 @@
+// The usage line: each option and positional argument becomes one part, and
+// the parts are wrapped behind "usage: <program>".
+#include "zorvat/argvane/usage.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "declare/declaration_access.hpp"
+#include "values/value_texts.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane {
+
+namespace {
+
+using detail::declaration_access;
+
+// One positional name and how many positions it takes in a row; `unlimited`
+// for the name of every position past the finite list.
+struct positional_run {
+  std::string name;
+  unsigned long long count = 0;
+  bool unlimited = false;
+};
+
+// The positions of `positional`, walked one by one through the finite list.
+std::vector<positional_run> positional_runs(const positional_options_description& positional) {
+  constexpr unsigned unlimited_count = std::numeric_limits<unsigned>::max();
+  positional_options_description finite_only = positional;
+  finite_only.add("", -1);  // an empty unlimited name is none
+  const unsigned finite_count = finite_only.max_total_count();
+  std::vector<positional_run> runs;
+  for (unsigned position = 0; position < finite_count; ++position) {
+    const std::string& name = positional.name_for_position(position);
+    if (runs.empty() || runs.back().name != name) runs.push_back({name, 0, false});
+    ++runs.back().count;
+  }
+  if (positional.max_total_count() == unlimited_count) {
+    runs.push_back({positional.name_for_position(unlimited_count), 0, true});
+  }
+  return runs;
+}
+
+bool is_positional_name(const std::vector<positional_run>& runs, const std::string& name) {
+  return std::any_of(runs.begin(), runs.end(),
+                     [&](const positional_run& run) { return run.name == name; });
+}
+
+std::string upper_case(std::string text) {
+  for (char& letter : text) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  }
+  return text;
+}
+
+// The parameter shown for an option that takes a value.
+std::string parameter_of(const detail::value_declaration* declared) {
+  return declared != nullptr ? detail::shown_parameter(*declared) : arg;
+}
+
+// "[-i]", "[-e PATTERN]...", "-o FILE", "[--color[=WHEN]]", "[-c[WHEN]]".
+std::string option_part(const option_description& option) {
+  const std::string& short_form = declaration_access::short_form(option);
+  const value_semantic* semantic = declaration_access::semantic(option);
+  const detail::value_declaration* declared = declaration_access::declaration(option);
+  std::string text = short_form.empty() ? "--" + option.long_name() : short_form;
+  if (semantic != nullptr && semantic->max_tokens() > 0) {
+    const std::string parameter = parameter_of(declared);
+    if (declared != nullptr && declared->has_implicit_value) {
+      text += short_form.empty() ? "[=" + parameter + "]" : "[" + parameter + "]";
+    } else {
+      text += " " + parameter;
+    }
+  }
+  if (declared == nullptr || !declared->required) text = "[" + text + "]";
+  const bool repeats = semantic != nullptr &&
+                       (semantic->is_composing() || (declared != nullptr && declared->is_list));
+  if (repeats) text += "...";
+  return text;
+}
+
+std::string positional_part(const options_description& options, const std::string& name) {
+  const option_description* option = options.find_nothrow(name, false);
+  const detail::value_declaration* declared =
+      option != nullptr ? declaration_access::declaration(*option) : nullptr;
+  if (declared != nullptr && !declared->value_name.empty()) return declared->value_name;
+  return upper_case(name);
+}
+
+bool is_wildcard(const option_description& option) {
+  const std::string& name = option.long_name();
+  return !name.empty() && name.back() == '*';
+}
+
+std::vector<std::string> usage_parts(const options_description& options,
+                                     const std::vector<positional_run>& runs) {
+  std::vector<std::string> parts;
+  for (const shared_ptr<option_description>& option : options.options()) {
+    if (is_wildcard(*option)) continue;
+    const detail::value_declaration* declared = declaration_access::declaration(*option);
+    if (declared != nullptr && declared->is_hidden) continue;
+    if (option->description().empty() && is_positional_name(runs, option->long_name())) continue;
+    parts.push_back(option_part(*option));
+  }
+  for (const positional_run& run : runs) {
+    if (run.name.empty()) continue;
+    const std::string part = positional_part(options, run.name);
+    if (run.unlimited) {
+      parts.push_back(part + "...");
+      continue;
+    }
+    for (unsigned long long index = 0; index < run.count; ++index) parts.push_back(part);
+  }
+  return parts;
+}
+
+std::string wrapped(const std::string& head, const std::vector<std::string>& parts,
+                    std::size_t line_length) {
+  const std::string indent(head.size(), ' ');
+  std::string text;
+  std::string line = head;
+  bool holds_part = false;
+  for (const std::string& part : parts) {
+    if (holds_part && line.size() + 1 + part.size() > line_length) {
+      text += line + "\n";
+      line = indent;
+    }
+    line += " " + part;
+    holds_part = true;
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
+std::string usage(const std::string& program, const options_description& options,
+                  const positional_options_description* positional, unsigned line_length) {
+  const std::vector<positional_run> runs =
+      positional != nullptr ? positional_runs(*positional) : std::vector<positional_run>();
+  return wrapped("usage: " + program, usage_parts(options, runs), line_length);
+}
+
+}  // namespace zorvat::argvane

@@ -1,0 +1,132 @@
+// suggest_options and the ranking of names behind it.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/suggestions.hpp"
+#include "text/text_helpers.hpp"
+#include "zorvat/argvane/diagnostics.hpp"
+#include "zorvat/argvane/options_description.hpp"
+
+namespace zorvat::argvane {
+
+namespace {
+
+// Case is folded in ASCII only, so that the suggestions do not depend on the
+// global locale.
+bool starts_with_folded(const std::string& text, const std::string& folded_start) {
+  if (text.size() < folded_start.size()) return false;
+  for (std::size_t index = 0; index < folded_start.size(); ++index) {
+    if (detail::ascii_lower(text[index]) != folded_start[index]) return false;
+  }
+  return true;
+}
+
+std::size_t difference(std::size_t first, std::size_t second) {
+  return first > second ? first - second : second - first;
+}
+
+}  // namespace
+
+namespace detail {
+
+name_ranking::name_ranking(const std::string& name)
+    : given(name.substr(std::min(name.find_first_not_of('-'), name.size()))),
+      folded_given(ascii_lowered(given)),
+      allowed(given.size() <= 4 ? 1 : 2) {}
+
+void name_ranking::offer(const std::string& candidate) {
+  if (given.empty() || candidate == given) return;
+  const std::size_t distance = distance_to(candidate);
+  if (distance > allowed) return;
+  std::vector<std::string>& same_distance = ranked[distance];
+  if (same_distance.size() == most_kept) return;
+  if (std::find(same_distance.begin(), same_distance.end(), candidate) != same_distance.end()) {
+    return;
+  }
+  same_distance.push_back(candidate);
+}
+
+std::vector<std::string> name_ranking::best() const {
+  std::vector<std::string> result;
+  for (const std::vector<std::string>& same_distance : ranked) {
+    for (const std::string& name : same_distance) {
+      if (result.size() == most_kept) return result;
+      result.push_back(name);
+    }
+  }
+  return result;
+}
+
+// The Damerau-Levenshtein distance (insertions, deletions, substitutions and
+// transpositions of adjacent characters, a substring edited more than once
+// allowed) between the folded name (rows) and the folded candidate (columns),
+// by the Lowrance-Wagner recurrence. The table has a border row and column
+// of a value no path takes, then the usual first row and column, so that
+// entry (row, column) is table[(row + 1) * width + column + 1]. Every entry
+// of a row is at least the smallest entry of the row before (the last row in
+// which a letter appeared is above it, and the way back from there costs one
+// per row skipped), so once a whole row exceeds `allowed` the distance does
+// too. The rows are as many as the given name's characters, and a candidate
+// is measured only when its length is within `allowed` of it: the table is
+// small whatever the name given.
+std::size_t name_ranking::distance_to(const std::string& candidate) {
+  const std::size_t too_far = allowed + 1;
+  if (starts_with_folded(candidate, folded_given)) {
+    return candidate.size() == given.size() ? 0 : 1;
+  }
+  const std::size_t rows = given.size();
+  const std::size_t columns = candidate.size();
+  if (difference(columns, rows) > allowed) return too_far;
+  const std::string folded_candidate = ascii_lowered(candidate);
+  const std::size_t width = columns + 2;
+  const std::size_t never = rows + columns + 1;
+  table.assign((rows + 2) * width, never);
+  const auto at = [&](std::size_t row, std::size_t column) -> std::size_t& {
+    return table[row * width + column];  // row and column with the border
+  };
+  for (std::size_t row = 0; row <= rows; ++row) at(row + 1, 1) = row;
+  for (std::size_t column = 0; column <= columns; ++column) at(1, column + 1) = column;
+  std::array<std::size_t, 256> last_row_of{};  // 0: the letter has not appeared
+  for (std::size_t row = 1; row <= rows; ++row) {
+    const auto letter = static_cast<unsigned char>(folded_given[row - 1]);
+    std::size_t last_matching_column = 0;
+    std::size_t row_smallest = never;
+    for (std::size_t column = 1; column <= columns; ++column) {
+      const auto other = static_cast<unsigned char>(folded_candidate[column - 1]);
+      const std::size_t swap_row = last_row_of[other];
+      const std::size_t swap_column = last_matching_column;
+      const bool same = letter == other;
+      if (same) last_matching_column = column;
+      std::size_t entry = std::min(
+          {at(row, column) + (same ? 0 : 1), at(row + 1, column) + 1, at(row, column + 1) + 1});
+      if (swap_row > 0 && swap_column > 0) {
+        entry = std::min(entry, at(swap_row, swap_column) + (row - swap_row - 1) + 1 +
+                                    (column - swap_column - 1));
+      }
+      at(row + 1, column + 1) = entry;
+      row_smallest = std::min(row_smallest, entry);
+    }
+    if (columns > 0 && row_smallest > allowed) return too_far;
+    last_row_of[letter] = row;
+  }
+  return std::min(at(rows + 1, columns + 1), too_far);
+}
+
+}  // namespace detail
+
+std::vector<std::string> suggest_options(const options_description& options,
+                                         const std::string& name) {
+  detail::name_ranking ranking(name);
+  for (const shared_ptr<option_description>& option : options.options()) {
+    const std::string& long_name = option->long_name();
+    if (long_name.empty() || detail::is_wildcard(long_name)) continue;
+    ranking.offer(long_name);
+  }
+  return ranking.best();
+}
+
+}  // namespace zorvat::argvane

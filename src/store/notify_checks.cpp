@@ -1,0 +1,155 @@
+// The checks of required(), needs() and excludes(): recording them when
+// options are stored, and running them when the map is notified.
+#include "store/notify_checks.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "declare/declaration_access.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
+#include "zorvat/argvane/errors.hpp"
+#include "zorvat/argvane/origin.hpp"
+#include "zorvat/argvane/value_semantic.hpp"
+
+namespace zorvat::argvane::detail {
+
+namespace {
+
+using check_kind = notify_check::check_kind;
+
+bool same_check(const notify_check& first, const notify_check& second) {
+  return first.kind == second.kind && first.first == second.first && first.second == second.second;
+}
+
+bool check_before(const notify_check& first, const notify_check& second) {
+  if (first.kind != second.kind) return first.kind < second.kind;
+  if (first.first != second.first) return first.first < second.first;
+  return first.second < second.second;
+}
+
+// Drops every check that an earlier one repeats, keeping the order of the
+// rest: a description stored several times adds its checks once, and this
+// costs n log n, not n squared, for n checks.
+void drop_repeated_checks(std::vector<notify_check>& checks) {
+  std::vector<std::size_t> order(checks.size());
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t first, std::size_t second) {
+    return check_before(checks[first], checks[second]);
+  });
+  std::vector<bool> repeated(checks.size(), false);
+  for (std::size_t place = 1; place < order.size(); ++place) {
+    if (same_check(checks[order[place - 1]], checks[order[place]])) repeated[order[place]] = true;
+  }
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < checks.size(); ++index) {
+    if (!repeated[index]) {
+      if (kept != index) checks[kept] = std::move(checks[index]);
+      ++kept;
+    }
+  }
+  checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(kept), checks.end());
+}
+
+// The positions of the options in declaration order, made only when an
+// excludes() check needs them.
+class declaration_positions {
+ public:
+  explicit declaration_positions(const options_description& options) : declared(options) {}
+
+  std::size_t of(const option_description* option) {
+    if (positions.empty()) {
+      const auto& all = declared.options();
+      for (std::size_t index = 0; index < all.size(); ++index) positions[all[index].get()] = index;
+    }
+    const auto found = positions.find(option);
+    return found == positions.end() ? positions.size() : found->second;
+  }
+
+ private:
+  const options_description& declared;
+  std::unordered_map<const option_description*, std::size_t> positions;
+};
+
+// The key of the option `name` names ("cert", "-c"), or `name` itself when
+// the collection declares no such option (it may come from another one).
+std::string key_of(const options_description& options, const std::string& name,
+                   const option_description** found) {
+  *found = options.find_nothrow(name, false);
+  return *found != nullptr ? (*found)->key(name) : name;
+}
+
+void record_option(const options_description& options, const option_description& option,
+                   const value_declaration& declared, declaration_positions& positions,
+                   std::vector<notify_check>& checks) {
+  const std::string key = option.key(std::string());
+  if (key.empty()) return;
+  if (declared.required) {
+    checks.push_back({check_kind::required, key, std::string(), std::string()});
+  }
+  for (const std::string& needed : declared.needed_options) {
+    const option_description* other = nullptr;
+    checks.push_back({check_kind::needs, key, key_of(options, needed, &other), key});
+  }
+  for (const std::string& excluded : declared.excluded_options) {
+    const option_description* other = nullptr;
+    const std::string other_key = key_of(options, excluded, &other);
+    const bool other_first = other != nullptr && positions.of(other) < positions.of(&option);
+    checks.push_back(
+        {check_kind::excludes, other_first ? other_key : key, other_first ? key : other_key, key});
+  }
+}
+
+// Where the value given for an option came from, for the error's origin.
+value_origin origin_of_given(const variable_value& value) { return value.origin(); }
+
+bool is_given(const variable_value& value) { return !value.is_empty() && !value.is_defaulted(); }
+
+template <class failure>
+[[noreturn]] void fail_with_origin(failure raised, const variables_map& map,
+                                   const std::string& given) {
+  if (!given.empty()) {
+    const value_origin origin = origin_of_given(map[given]);
+    if (origin.kind() != source_kind::none) raised.set_origin(origin);
+  }
+  throw raised;
+}
+
+}  // namespace
+
+void record_notify_checks(const options_description& options, std::vector<notify_check>& checks) {
+  declaration_positions positions(options);
+  for (const shared_ptr<option_description>& option : options.options()) {
+    const value_declaration* declared = declaration_access::declaration(*option);
+    if (declared != nullptr && declared->checked_by_notify()) {
+      record_option(options, *option, *declared, positions, checks);
+    }
+  }
+  drop_repeated_checks(checks);
+}
+
+void run_notify_checks(const variables_map& map, const std::vector<notify_check>& checks) {
+  for (const notify_check& check : checks) {
+    const bool first_given = is_given(map[check.first]);
+    switch (check.kind) {
+      case check_kind::required:
+        if (!first_given) throw required_option(check.first);
+        break;
+      case check_kind::needs:
+        if (first_given && !is_given(map[check.second])) {
+          fail_with_origin(missing_dependency(check.first, check.second), map, check.given);
+        }
+        break;
+      case check_kind::excludes:
+        if (first_given && is_given(map[check.second])) {
+          fail_with_origin(option_conflict(check.first, check.second), map, check.given);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace zorvat::argvane::detail
