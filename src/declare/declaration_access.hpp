@@ -1,7 +1,7 @@
 // The internals of option_description and options_description that other
 // units of the library read and keep up to date (private to the library):
 // the one friend of both classes, so that their public header names no
-// internal function. The name index (src/name_index.cpp) keeps it up to
+// internal function. The name index (declare/name_index.cpp) keeps it up to
 // date; the engine, store, help, usage, completion and the checks read it.
 #pragma once
 

@@ -206,10 +206,6 @@ const option_description& options_description::find(const std::string& name,
   return *found;
 }
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 // A copy is held by no collection yet, so it watches for none.
 option_description::option_description(const option_description& other)
     : short_form(other.short_form),

@@ -1,6 +1,6 @@
 // The two-column layout of option help, for sections that list other
 // things than options (the commands of a command set); private to the
-// library. Defined in src/help_formatter.cpp.
+// library. Defined in output/help_formatter.cpp.
 #pragma once
 
 #include <iosfwd>

@@ -1,5 +1,5 @@
 // The command-line engine and its style parsers, and the style rules that
-// the program-facing parsers (src/command_line_parser.hpp) share with it.
+// the program-facing parsers (parse/command_line_parser.hpp) share with it.
 #include "zorvat/argvane/detail/cmdline.hpp"
 
 #include <algorithm>

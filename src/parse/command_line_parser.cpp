@@ -1,6 +1,5 @@
-// The command-line fronts: parse_command_line and the two instances of
-// basic_command_line_parser, for char (command_line_parser) and wchar_t
-// (wcommand_line_parser).
+// The narrow command-line front: parse_command_line and the instance of
+// basic_command_line_parser for char (command_line_parser).
 #include <utility>
 
 #include "parse/command_line_parser.hpp"
@@ -19,11 +18,5 @@ basic_parsed_options<char> parse_command_line(int argc, const char* const argv[]
       .extra_parser(std::move(extra_parser))
       .run();
 }
-
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
-template class basic_command_line_parser<wchar_t>;
 
 }  // namespace zorvat::argvane

@@ -1,6 +1,6 @@
 // The members of basic_command_line_parser (private to the library), for the
-// two units that build its instances: src/command_line_parser.cpp (char) and
-// src/wcommand_line_parser.cpp (wchar_t). The tokens are kept in the
+// two units that build its instances: parse/command_line_parser.cpp (char)
+// and parse/wide_command_line_parser.cpp (wchar_t). The tokens are kept in the
 // library's internal form from construction on, so every setting and run()
 // are the same for both; only reading the tokens in and handing the result
 // out depend on the character type.

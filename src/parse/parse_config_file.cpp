@@ -1,5 +1,5 @@
 // parse_config_file: the stream forms (narrow and wide) and the file-name
-// form, built on the configuration iterators of src/config_reader.cpp.
+// form, built on the configuration iterators of parse/config_file_iterator.cpp.
 #include <filesystem>
 #include <fstream>
 #include <istream>

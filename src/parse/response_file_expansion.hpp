@@ -1,6 +1,6 @@
 // Response-file expansion with the origin of every argument it gives (private
 // to the library), for the command-line parser, whose records take their
-// origins from it. Defined in src/response_files.cpp.
+// origins from it. Defined in parse/response_files.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // What the command-line engine and the program-facing parsers both follow
 // (private to the library): which styles are consistent, and which entries
-// of argv are tokens. Defined in src/cmdline.cpp, the template here.
+// of argv are tokens. Defined in parse/cmdline.cpp, the template here.
 #pragma once
 
 #include <cstddef>

@@ -151,10 +151,6 @@ invalid_command_line_style::invalid_command_line_style(const std::string& messag
     : error(message) {}
 invalid_command_line_style::~invalid_command_line_style() = default;
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 namespace {
 
 // An option key as a message quotes it: '--name', or '-x' for a short-only

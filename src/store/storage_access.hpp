@@ -36,7 +36,7 @@ class storage_access {
 
   // The names earlier store() calls fixed (see final_name_list.hpp).
   static std::vector<std::string>& final_names(variables_map& map) { return map.final_names; }
-  // The checks notify() runs (see src/notify_checks.hpp).
+  // The checks notify() runs (see constraints/notify_checks.hpp).
   static std::vector<notify_check>& notify_checks(variables_map& map) { return map.notify_checks; }
 };
 

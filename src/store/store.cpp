@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "constraints/notify_checks.hpp"
 #include "declare/declaration_access.hpp"
 #include "declare/name_index.hpp"
 #include "store/final_name_list.hpp"
-#include "store/notify_checks.hpp"
 #include "store/storage_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"

@@ -55,10 +55,6 @@ typed_value<bool, char>* bool_switch(bool* target) {
 
 typed_value<bool, char>* bool_switch() { return bool_switch(nullptr); }
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 void detail::count_occurrence(any& value_store, const std::vector<std::string>& new_tokens) {
   any word;
   validate(word, new_tokens, static_cast<bool*>(nullptr), 0);
@@ -78,10 +74,6 @@ typed_value<unsigned, char>* count_switch(unsigned* target) {
   counter->declared.is_count_switch = true;
   return counter.release();
 }
-
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
 
 void detail::reject_choice(const std::string& token, const std::vector<std::string>& choice_texts) {
   std::string expected;
@@ -108,33 +100,13 @@ std::string detail::message_text(const std::wstring& token) {
   }
 }
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 template class typed_value<int, char>;
-
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
 
 template class typed_value<unsigned, char>;
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 template class typed_value<double, char>;
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 template class typed_value<std::string, char>;
-
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
 
 template class typed_value<std::vector<std::string>, char>;
 

@@ -1,5 +1,5 @@
-// What the narrow validators (src/validators.cpp) and the wide ones
-// (src/wide_validators.cpp) share (private to the library): the rule for the
+// What the narrow validators and the wide ones (values/validators.cpp)
+// share (private to the library): the rule for the
 // one token of an occurrence, the folding of boolean words, and the removal
 // of enclosing quotes.
 #pragma once

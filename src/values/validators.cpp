@@ -44,10 +44,6 @@ void validate(any& value_store, const std::vector<std::string>& new_tokens, std:
 
 std::string detail::string_value(const std::string& token) { return without_quotes(token); }
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 namespace {
 
 // Which boolean a folded word names: 1 true, 0 false, -1 none.

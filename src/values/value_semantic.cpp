@@ -31,10 +31,6 @@ void value_semantic_codecvt_helper<char>::parse(any& value_store,
   xparse(value_store, local_tokens);
 }
 
-}  // namespace zorvat::argvane
-
-namespace zorvat::argvane {
-
 value_semantic_codecvt_helper<wchar_t>::~value_semantic_codecvt_helper() = default;
 
 void value_semantic_codecvt_helper<wchar_t>::parse(any& value_store,

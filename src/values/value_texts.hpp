@@ -1,5 +1,5 @@
 // The parameter text of a typed value as help and usage show it (private to
-// the library). Defined in src/typed_values.cpp.
+// the library). Defined in values/typed_values.cpp.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The checks of required(), needs() and excludes(): recording them when
 // options are stored, and running them when the map is notified.
-#include "store/notify_checks.hpp"
+#include "constraints/notify_checks.hpp"
 
 #include <algorithm>
 #include <cstddef>
