@@ -18,7 +18,17 @@ namespace zorvat::argvane::detail {
 /// A plain record, read on every lookup of an option by the engine: every
 /// field is cheap to test. Texts are as the program gave them or as
 /// operator<< wrote the values; option names as given to needs()/excludes().
-struct value_declaration {
+struct ARGVANE_API value_declaration {
+  value_declaration() = default;
+  value_declaration(const value_declaration&) = default;
+  value_declaration(value_declaration&&) = default;
+  value_declaration& operator=(const value_declaration&) = default;
+  value_declaration& operator=(value_declaration&&) = default;
+  /// Out of line: every typed value holds one, and the destruction of its
+  /// members is written once in the library rather than in the class of each
+  /// value type.
+  ~value_declaration();
+
   /// The parameter name shown in help and usage ("NUM"); empty when none was
   /// set, so that the global `arg` is shown.
   std::string value_name;
