@@ -337,16 +337,20 @@ void print_two_column_section(std::ostream& out, const std::string& caption,
 // Sections are laid out in the order they are printed (each collection,
 // then its groups, depth first), found with an explicit stack, as groups may
 // nest as deep as memory allows. A section's name column is sized over its
-// own options and those of every group inside it, so the widths are summed
-// up from the innermost sections outwards: a section comes before the
-// sections inside it, so walking the sections backwards reaches every inner
-// one before its parent.
+// own options and those of every group inside it, and it is shown unless it
+// holds options (itself or in a group inside it) that are all hidden; both
+// are summed up from the innermost sections outwards: a section comes before
+// the sections inside it, so walking the sections backwards reaches every
+// inner one before its parent, and walking them forwards every parent before
+// the sections inside it.
 void options_description::print(std::ostream& out) const {
-  if (!caption_text.empty()) out << caption_text << ":\n";
   struct section {
     const options_description* collection;
     std::size_t parent;
     std::size_t widest;  // the widest name column text of the section's options
+    bool holds_shown = false;
+    bool holds_hidden = false;
+    bool shown = true;
   };
   std::vector<section> sections{section{this, 0, minimum_name_column}};
   std::vector<std::pair<std::size_t, std::size_t>> open_sections{{0, 0}};  // section, next entry
@@ -357,9 +361,13 @@ void options_description::print(std::ostream& out) const {
     if (next == held.size()) {
       open_sections.pop_back();
     } else if (held[next].option) {
-      if (is_hidden(*held[next].option)) continue;
-      sections[current].widest =
-          std::max(sections[current].widest, column_count(name_column_text(*held[next].option)));
+      section& holder = sections[current];
+      if (is_hidden(*held[next].option)) {
+        holder.holds_hidden = true;
+        continue;
+      }
+      holder.holds_shown = true;
+      holder.widest = std::max(holder.widest, column_count(name_column_text(*held[next].option)));
     } else {
       sections.push_back(section{held[next].group.get(), current, minimum_name_column});
       open_sections.emplace_back(sections.size() - 1, 0);
@@ -368,16 +376,20 @@ void options_description::print(std::ostream& out) const {
   for (std::size_t inner = sections.size(); inner-- > 1;) {
     section& parent = sections[sections[inner].parent];
     parent.widest = std::max(parent.widest, sections[inner].widest);
+    parent.holds_shown = parent.holds_shown || sections[inner].holds_shown;
+    parent.holds_hidden = parent.holds_hidden || sections[inner].holds_hidden;
   }
   for (std::size_t current = 0; current < sections.size(); ++current) {
-    const options_description& shown = *sections[current].collection;
-    if (current != 0) {
-      out << '\n';
-      if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
-    }
+    section& laid_out = sections[current];
+    laid_out.shown = (laid_out.holds_shown || !laid_out.holds_hidden) &&
+                     (current == 0 || sections[laid_out.parent].shown);
+    if (!laid_out.shown) continue;
+    const options_description& shown = *laid_out.collection;
+    if (current != 0) out << '\n';
+    if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
     for (const entry& held : shown.entries) {
       if (!held.option || is_hidden(*held.option)) continue;
-      format_one(out, *held.option, sections[current].widest + 1, shown.help_line_width);
+      format_one(out, *held.option, laid_out.widest + 1, shown.help_line_width);
       out << '\n';
     }
   }
