@@ -475,12 +475,11 @@ std::vector<basic_option<char>> cmdline::handle_additional_parser(
   return apply_to_front(tokens, &cmdline::additional_parser_at);
 }
 
-// A long option without a name is refused whatever the settings: no option
-// has the empty name, and its value must neither become a positional value
-// nor be dropped.
+// No option has the empty name, even unregistered: its value is never taken
+// as positional nor dropped.
 //   "--name"        -> {"name"}
 //   "--name=v=w"    -> {"name", "v=w"}
-//   "--=v", "--="   -> throws unknown_option for "--=v", "--="
+//   "--=v", "--="   -> throws unknown_option for the token
 //   "--name="       -> throws attached_value_empty for "name"
 void cmdline::long_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();

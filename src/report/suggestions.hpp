@@ -27,6 +27,12 @@ class name_ranking {
 
   // The distance of `candidate` when it is at most `allowed`, else more.
   std::size_t distance_to(const std::string& candidate);
+  std::size_t fill_row(std::size_t row, const std::array<std::size_t, 256>& last_row_of);
+  std::size_t last_column_before(std::size_t first, unsigned char letter) const;
+  std::size_t entry_by_recurrence(std::size_t row, std::size_t column, bool same,
+                                  std::size_t swap_row, std::size_t swap_column) const;
+  std::size_t entry_at(std::size_t row, std::size_t column) const;
+  void set_entry(std::size_t row, std::size_t column, std::size_t entry);
 
   std::string given;         // the name without dashes, as given
   std::string folded_given;  // the same in lower case
