@@ -421,7 +421,7 @@ completion_command version_control() {
 
   completion_command remove;
   remove.name = "remove";
-  remove.summary = "remove a remote (C:\\temp\\x, a\\\\b)";
+  remove.summary = R"(remove a remote (C:\temp\x, a\\b))";
   remove.positionals.listed = {one_of({"origin", "upstream"})};
 
   completion_command remote;
@@ -588,7 +588,7 @@ const std::vector<description_case> description_cases = {
     {"odd-tool --", "--dry-run", "do nothing; a=b"},
     {"vcs ", "commit", "record changes"},
     {"vcs ", "remote", "manage: remote repositories"},
-    {"vcs remote ", "remove", "remove a remote (C:\\temp\\x, a\\\\b)"},
+    {"vcs remote ", "remove", R"(remove a remote (C:\temp\x, a\\b))"},
 };
 
 TEST(completion_test, zsh_and_fish_show_help_texts_and_summaries) {

@@ -184,7 +184,7 @@ TEST_F(config_writer_test, round_trip) {
       // The reader takes one enclosing pair of quotes off a string: values
       // that keep such a pair (or are a lone quote) must read back with it.
       {"strings in quotes",
-       {"--name", "\"\"The Title\"\"", "-t", "''hi''", "-t", "\"\"\"", "-t", "'''"},
+       {"--name", R"(""The Title"")", "-t", "''hi''", "-t", R"(""")", "-t", "'''"},
        "mode = \"\"'a'\"\"\n"},
       {"quotes that do not enclose", {"--name", "\"a\"b", "-t", "'x\"", "-t", "a'"}, ""},
   };
@@ -241,7 +241,7 @@ TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
   options_description options;
   options.add_options()("*", value<std::string>(), "");
   const std::vector<std::string> arguments{"--[admin=yes]", "--[open=x", "--[a]=1", "--b=]",
-                                           "--[quoted=\"\"a]\"\""};
+                                           R"(--[quoted=""a]"")"};
   variables_map given;
   store(command_line_parser(arguments).options(options).run(), given);
   std::ostringstream written;
