@@ -178,12 +178,11 @@ TEST(cmdline_test, records_of_token_lists) {
       {{"--plugin.path=x"}, common, {"plugin.path[x]"}},
       {{"--verb"}, common, {"verbose"}},
       {{"---name=v"}, common, {"-name[v]?"}},
-      // Terminator, lone dashes, a nameless long option.
+      // Terminator and lone dashes.
       {{"--", "--x", "y"}, common, {"[--x]#0", "[y]#1"}},
       {{"--name", "v", "--", "-a", "--"}, common, {"name[v]", "[-a]#0", "[--]#1"}},
       {{"--"}, common, {}},
       {{"-"}, common, {"[-]#0"}},
-      {{"--=v"}, common, {"[v]#0"}},
       {{""}, common, {"[]#0"}},
       // Positions count positional records only.
       {{"a", "--name", "1", "b"}, common, {"[a]#0", "name[1]", "[b]#1"}},
@@ -313,7 +312,11 @@ TEST(cmdline_test, errors_of_token_lists) {
       {{"-D"}, common, syntax, "required parameter is missing in 'define'"},
       {{"--name="}, common, syntax, "adjacent parameter is empty in 'name'"},
       {{"--undeclared="}, common, syntax, "adjacent parameter is empty in 'undeclared'"},
-      {{"--="}, common, syntax, "adjacent parameter is empty in ''"},
+      // A long option without a name is unknown as given, never positional.
+      {{"--=notes.txt"}, common, unknown, "unknown option --=notes.txt"},
+      {{"--="}, common, unknown, "unknown option --="},
+      {{"a", "--=v", "b"}, common, unknown, "unknown option --=v"},
+      {{"-=v"}, single_dash_long, unknown, "unknown option -="},
       {{"--switch=1"}, common, syntax, "extra parameter in 'switch'"},
       {{"-ab"}, no_grouping, syntax, "extra parameter in '-a'"},
       {{"/ab"}, with_slash, syntax, "extra parameter in '-a'"},
@@ -374,6 +377,12 @@ TEST(cmdline_test, unknown_options_kept_when_allowed) {
     cmdline engine = sample_engine(tokens);
     engine.allow_unregistered();
     EXPECT_EQ(describe(engine.run()), records);
+  }
+  // An empty long name is an error even so: no option can be stored under it.
+  for (const std::string token : {"--=v", "--="}) {
+    cmdline engine = sample_engine({"x", token});
+    engine.allow_unregistered();
+    expect_error([&] { engine.run(); }, typeid(unknown_option), "unknown option " + token);
   }
 }
 

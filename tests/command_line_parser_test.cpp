@@ -157,6 +157,20 @@ TEST(command_line_parser_test, errors_pass_through) {
             .run();
       },
       typeid(too_many_positional_options_error), "too many positional options");
+  // "--=VALUE" neither gives a positional value nor disappears.
+  positional_options_description files;
+  files.add("many", -1);
+  for (const bool with_positional : {true, false}) {
+    command_line_parser parser(std::vector<std::string>{"--name", "x", "--=notes.txt"});
+    parser.options(options);
+    if (with_positional) parser.positional(files);
+    expect_error<unknown_option>([&] { parser.run(); }, "unknown option --=notes.txt",
+                                 [](const unknown_option& failure) {
+                                   EXPECT_EQ(failure.option_name(), "--=notes.txt");
+                                   EXPECT_EQ(to_string(failure.origin()),
+                                             "command line argument 3");
+                                 });
+  }
 }
 
 TEST(command_line_parser_test, without_options_every_name_is_unknown) {

@@ -421,7 +421,7 @@ completion_command version_control() {
 
   completion_command remove;
   remove.name = "remove";
-  remove.summary = "remove a remote";
+  remove.summary = R"(remove a remote (C:\temp\x, a\\b))";
   remove.positionals.listed = {one_of({"origin", "upstream"})};
 
   completion_command remote;
@@ -498,6 +498,8 @@ completion_command odd_tool() {
       flag("sp ace", "", "a name with a space"),
       flag("bs\\x", "", "(parenthesis) and \\"),
       flag("dry-run", "n", "do nothing; a=b"),
+      flag("keep-going", "", "go on after errors"),
+      flag("tail-", "", "a name that ends in a dash"),
       valued("pick", "", "one of the odd words",
              one_of({"a b", "it's", "$HOME", "x:y", "k=v", "back\\slash", "tick`", "semi;colon",
                      "\"dq\"", "[x]", "star*"})),
@@ -506,8 +508,9 @@ completion_command odd_tool() {
   return odd;
 }
 
-const std::set<std::string> odd_long_options = {"--a:b",   "--x'y",     "--d$x",   "--sp ace",
-                                                "--bs\\x", "--dry-run", "--pick=", "--größe="};
+const std::set<std::string> odd_long_options = {"--a:b",   "--x'y",     "--d$x",        "--sp ace",
+                                                "--bs\\x", "--dry-run", "--keep-going", "--tail-",
+                                                "--pick=", "--größe="};
 
 std::vector<completion_case> odd_cases() {
   std::set<std::string> all = odd_long_options;
@@ -523,6 +526,13 @@ std::vector<completion_case> odd_cases() {
       {"odd-tool --sp", {"--sp ace"}},
       {"odd-tool --sp\\ ace --s", {}, {{"--sp ace"}}},
       {"odd-tool --dry", {"--dry-run"}},
+      // Given once (by either name), an option that may not repeat is not
+      // offered again, whatever its name holds.
+      {"odd-tool --dry-run --d", {"--d$x"}, {{"--d$x", "--dry-run"}}},
+      {"odd-tool -n --dr", {}, {{"--dry-run"}}},
+      {"odd-tool --keep-going --k", {}, {{"--keep-going"}}},
+      {"odd-tool --tail- --t", {}, {{"--tail-"}}},
+      {"odd-tool --bs\\\\x --b", {}, {{"--bs\\x"}}},
       {"odd-tool --pick ",
        {"a b", "it's", "$HOME", "x:y", "k=v", "back\\slash", "tick`", "semi;colon", "\"dq\"", "[x]",
         "star*"}},
@@ -578,6 +588,7 @@ const std::vector<description_case> description_cases = {
     {"odd-tool --", "--dry-run", "do nothing; a=b"},
     {"vcs ", "commit", "record changes"},
     {"vcs ", "remote", "manage: remote repositories"},
+    {"vcs remote ", "remove", R"(remove a remote (C:\temp\x, a\\b))"},
 };
 
 TEST(completion_test, zsh_and_fish_show_help_texts_and_summaries) {

@@ -181,6 +181,12 @@ TEST_F(config_writer_test, round_trip) {
        "tag = \xc3\xa9t\xc3\xa9\nnumber = 3\n"},
       {"program type", {"--origin", "3,-4"}, "corner = 5,6\n"},
       {"defaults overridden", {"--level", "9", "--mode", "slow"}, "limits = 7\nwords = w\n"},
+      // The reader takes one enclosing pair of quotes off a string: values
+      // that keep such a pair (or are a lone quote) must read back with it.
+      {"strings in quotes",
+       {"--name", R"(""The Title"")", "-t", "''hi''", "-t", R"(""")", "-t", "'''"},
+       "mode = \"\"'a'\"\"\n"},
+      {"quotes that do not enclose", {"--name", "\"a\"b", "-t", "'x\"", "-t", "a'"}, ""},
   };
   for (const round_trip_case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -189,6 +195,68 @@ TEST_F(config_writer_test, round_trip) {
     store_config(row.config);
     EXPECT_EQ(read_back(), values_of(values)) << written();
   }
+}
+
+// Strings of the other declarations, given through the wide parser. A
+// narrow std::string and a std::wstring have enclosing quotes taken off, so
+// they get a pair more (a std::wstring given by a source is written from its
+// tokens); a wide declaration of a std::string reads it with the general
+// validator and an untyped value keeps its token: their quotes stay as they
+// are. A default in quotes gets a pair more too.
+TEST(config_writer_lines, quoted_strings_of_every_declaration_read_back) {
+  options_description options;
+  options.add_options()                                                  //
+      ("narrow", value<std::string>(), "")                               //
+      ("text", wvalue<std::wstring>(), "")                               //
+      ("string", wvalue<std::string>(), "")                              //
+      ("list", wvalue<std::vector<std::string>>()->set_composing(), "")  //
+      ("title", value<std::string>()->set_default("\"Untitled\""), "")   //
+      ("raw", new untyped_value(), "");
+  const std::vector<std::wstring> arguments{L"--narrow", L"\"\"q\"\"", L"--text", L"''it''",
+                                            L"--string", L"\"kept\"",  L"--list", L"'a'",
+                                            L"--raw",    L"\"raw\""};
+  variables_map given;
+  store(wcommand_line_parser(arguments).options(options).run(), given);
+  ASSERT_EQ(given["narrow"].as<std::string>(), "\"q\"");
+  ASSERT_EQ(given["text"].as<std::wstring>(), L"'it'");
+  ASSERT_EQ(given["string"].as<std::string>(), "\"kept\"");
+  std::ostringstream written;
+  write_config(written, given, options, false);
+  EXPECT_EQ(written.str(),
+            "narrow = \"\"q\"\"\ntext = ''it''\nstring = \"kept\"\nlist = 'a'\n"
+            "title = \"\"Untitled\"\"\nraw = \"raw\"\n");
+  std::istringstream text(written.str());
+  variables_map read;
+  store(parse_config_file(text, options), read);
+  EXPECT_EQ(read["text"].as<std::wstring>(), L"'it'");
+  read.erase("text");
+  given.erase("text");
+  EXPECT_EQ(values_of(read), values_of(given));
+}
+
+// A line whose name begins with '[' and whose value ends with ']' would read
+// back as a section header (such names come through a wildcard): it is a
+// comment. Every other name of the wildcard reads back as it was.
+TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
+  options_description options;
+  options.add_options()("*", value<std::string>(), "");
+  const std::vector<std::string> arguments{"--[admin=yes]", "--[open=x", "--[a]=1", "--b=]",
+                                           R"(--[quoted=""a]"")"};
+  variables_map given;
+  store(command_line_parser(arguments).options(options).run(), given);
+  std::ostringstream written;
+  write_config(written, given, options, false);
+  EXPECT_EQ(written.str(),
+            "[a] = 1\n"
+            "# [admin: cannot be written here\n"
+            "[open = x\n"
+            "[quoted = \"\"a]\"\"\n"
+            "b = ]\n");
+  std::istringstream text(written.str());
+  variables_map read;
+  store(parse_config_file(text, options), read);
+  given.erase("[admin");
+  EXPECT_EQ(values_of(read), values_of(given));
 }
 
 // A counter is written as one boolean word per count, which a configuration

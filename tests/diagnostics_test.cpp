@@ -81,6 +81,61 @@ TEST(diagnostics_test, suggestions_edit_a_transposed_pair_again) {
   EXPECT_EQ(suggest_options(options, "xyfile"), name_list{});  // three edits
 }
 
+// Edits at either end and in the middle of a name, where the distance is
+// measured near the edge of what it may be.
+TEST(diagnostics_test, suggestions_at_the_edges_of_the_distance) {
+  options_description options;
+  options.add_options()("abcdefgh", "")("output-file", "")("x-ray", "");
+  struct suggestion_case {
+    std::string name;
+    name_list expected;
+  };
+  const std::vector<suggestion_case> cases{
+      {"bacdefgh", {"abcdefgh"}},    // a transposition at the start
+      {"abcdefhg", {"abcdefgh"}},    // and at the end
+      {"zzabcdefgh", {"abcdefgh"}},  // two insertions at the start
+      {"abcdefghzz", {"abcdefgh"}},  // two at the end
+      {"zzzabcdefgh", {}},           // three
+      {"cdefgh", {"abcdefgh"}},      // two deletions at the start
+      {"abcdef", {"abcdefgh"}},      // a start of the name: one edit
+      {"bcdefg", {"abcdefgh"}},      // one deletion at each end
+      {"bcdef", {}},                 // three deletions
+      {"aXcdeYgh", {"abcdefgh"}},    // two substitutions far apart
+      {"aXcdeYgZ", {}},              // three
+      {"outptu-file", {"output-file"}},
+      {"outupt-fiel", {"output-file"}},  // two transpositions
+      {"otuput-fiel", {"output-file"}},
+      {"otuptu-fiel", {}},  // three transpositions
+      {"ray", {}},
+      {"x-ary", {"x-ray"}},
+  };
+  for (const suggestion_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(suggest_options(options, row.name), row.expected);
+  }
+}
+
+// A very long name costs time and memory in proportion to its length: with
+// at most two edits, only the entries of the distance table near its
+// diagonal are worked out.
+TEST(diagnostics_test, suggestions_for_a_very_long_name) {
+  std::string name;
+  for (std::size_t at = 0; at < 20000; ++at)
+    name += static_cast<char>('a' + (at * 7 + at / 26) % 26);
+  std::string one_edit = name;
+  one_edit[10000] = '-';
+  std::string two_edits = name;
+  std::swap(two_edits[5], two_edits[6]);
+  two_edits.erase(15000, 1);
+  std::string three_edits = one_edit;
+  three_edits[2] = '-';
+  three_edits[19999] = '-';
+  options_description options;
+  options.add_options()(three_edits.c_str(), "")(two_edits.c_str(), "")(name.c_str(), "")(
+      one_edit.c_str(), "")((name + "-more").c_str(), "");
+  EXPECT_EQ(suggest_options(options, name), (name_list{one_edit, name + "-more", two_edits}));
+}
+
 TEST(diagnostics_test, suggestions_ranked_and_limited) {
   options_description options;
   options.add_options()("fest", "")("fest", "a second declaration")("fast-mode", "")("Fast", "")(

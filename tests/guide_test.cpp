@@ -85,6 +85,50 @@ TEST(guide_test, every_cpp_block_is_an_excerpt_of_an_example) {
   }
 }
 
+// The lines of the ```text block of `text` that begins with `first_line`;
+// empty when there is none.
+std::vector<std::string> text_block(const std::vector<std::string>& text,
+                                    const std::string& first_line) {
+  for (std::size_t index = 0; index + 1 < text.size(); ++index) {
+    if (text[index] != "```text" || text[index + 1] != first_line) continue;
+    std::vector<std::string> block;
+    for (std::size_t line = index + 1; line < text.size() && text[line] != "```"; ++line) {
+      block.push_back(text[line]);
+    }
+    return block;
+  }
+  return {};
+}
+
+// The standard output recorded in an examples/expected file.
+std::vector<std::string> recorded_output(const std::string& file) {
+  const std::vector<std::string> recorded =
+      lines_of(repository_root / "examples" / "expected" / file);
+  const auto start = std::find(recorded.begin(), recorded.end(), "==> stdout <==");
+  const auto end = std::find(recorded.begin(), recorded.end(), "==> stderr <==");
+  if (start == recorded.end() || end < start) return {};
+  return std::vector<std::string>(start + 1, end);
+}
+
+// Output the guide shows is what the example prints, as its checked output
+// records it.
+TEST(guide_test, output_samples_are_what_the_examples_print) {
+  const std::vector<std::string> guide = lines_of(repository_root / "docs" / "guide.md");
+  struct sample {
+    std::string first_line;
+    std::string expected_file;
+  };
+  const std::vector<sample> samples = {
+      {"Usage: imgproc [options] IMAGE [IMAGE...]", "imgproc.help.txt"},
+  };
+  for (const sample& shown : samples) {
+    SCOPED_TRACE(shown.expected_file);
+    const std::vector<std::string> block = text_block(guide, shown.first_line);
+    ASSERT_FALSE(block.empty()) << "no ```text block begins with " << shown.first_line;
+    EXPECT_EQ(block, recorded_output(shown.expected_file));
+  }
+}
+
 // The checker itself: what counts as a verbatim excerpt.
 TEST(guide_test, an_excerpt_is_a_contiguous_run_of_equal_lines) {
   const std::vector<std::string> source = {"int main() {", "  int a = 1;", "", "  return a;", "}"};

@@ -272,8 +272,8 @@ TEST(help_test, a_wide_group_option_widens_the_main_section) {
 }
 
 // A hidden option is neither printed nor counted for the name column, in its
-// own section or a group's; a section whose options are all hidden keeps its
-// caption.
+// own section or a group's; a section whose options are all hidden is left
+// out, caption and all.
 TEST(help_test, hidden_options_are_left_out_and_do_not_widen_the_column) {
   options_description collection("Main", 80);
   collection.add_options()                                                       //
@@ -283,8 +283,43 @@ TEST(help_test, hidden_options_are_left_out_and_do_not_widen_the_column) {
   options_description group("Group", 80);
   group.add_options()("another-very-long-hidden-option", value<int>()->hidden(), "hidden");
   collection.add(group);
+  options_description after("After", 80);
+  after.add_options()("after", "a");
+  collection.add(after);
   EXPECT_EQ(help_text(collection), "Main:\n" + padded("  --short ") + "text\n" +
-                                       padded("  --last N ") + "shown\n\nGroup:\n");
+                                       padded("  --last N ") + "shown\n\nAfter:\n" +
+                                       padded("  --after ") + "a\n");
+}
+
+// A section is left out when it holds options, in itself or in the groups
+// inside it, and all of them are hidden; its groups go with it. A section
+// whose own options are hidden but that holds a group with a shown option
+// keeps its caption, as a section without options of its own does, and a
+// section without any options keeps its caption too.
+TEST(help_test, sections_whose_options_are_all_hidden_are_left_out) {
+  const auto hidden_group = [](const char* caption, const char* name) {
+    options_description group(caption, 80);
+    group.add_options()(name, value<int>()->hidden(), "hidden");
+    return group;
+  };
+  options_description all_hidden("Options", 80);
+  all_hidden.add_options()("secret", value<int>()->hidden(), "hidden");
+  all_hidden.add(hidden_group("Inner", "deeper-secret"));
+  all_hidden.add(options_description("Empty", 80));
+  EXPECT_EQ(help_text(all_hidden), "");
+
+  options_description outer = hidden_group("Outer", "outer-secret");
+  options_description shown("Shown", 80);
+  shown.add_options()("visible", "v");
+  outer.add(shown);
+  options_description gone = hidden_group("Gone", "gone-secret");
+  gone.add(options_description("Empty inside", 80));
+  options_description collection("Main", 80);
+  collection.add(gone);
+  collection.add(outer);
+  collection.add(options_description("No options", 80));
+  EXPECT_EQ(help_text(collection),
+            "Main:\n\nOuter:\n\nShown:\n" + padded("  --visible ") + "v\n\nNo options:\n");
 }
 
 TEST(help_test, own_options_come_first_then_groups_in_order) {

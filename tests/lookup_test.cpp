@@ -219,12 +219,25 @@ TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {
       {"-v", false, "x"},
       {"-v", true, "x"},
       {"x", true, "x"},
-      {"", true, "ambiguous: compression-level-fast | compression-level-best"},
+      {"", true, ""},  // an empty name matches nothing
   };
   for (const lookup_case& c : cases) {
     SCOPED_TRACE(c.name + (c.prefix ? " (prefix)" : " (exact)"));
     EXPECT_EQ(lookup(declared, c.name, c.prefix), c.expected);
   }
+}
+
+// An empty name matches no option: not by the empty short form of a
+// long-only option, not by a wildcard, not as the beginning of a long name.
+TEST(lookup_test, an_empty_name_matches_nothing) {
+  options_description declared;
+  declared.add_options()("long-only", "")(",s", "")("*", "")("both,b", "");
+  for (const bool prefix : {false, true}) {
+    SCOPED_TRACE(prefix ? "prefix" : "exact");
+    EXPECT_EQ(declared.find_nothrow("", prefix), nullptr);
+    for (const auto& option : declared.options()) EXPECT_FALSE(option->match("", prefix));
+  }
+  expect_error<unknown_option>([&] { declared.find("", false); }, "unknown option ");
 }
 
 TEST(lookup_test, every_option_of_a_long_list_is_found) {

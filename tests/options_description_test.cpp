@@ -103,9 +103,11 @@ TEST(options_description_test, match_follows_long_short_prefix_and_wildcard_rule
       {"help,h", "hel", true, true},
       {"help,h", "helpx", true, false},
       {"help,h", "Help", false, false},
+      // The empty name names no option: not by an empty short form, not as a
+      // prefix, not by a wildcard.
       {"help,h", "", false, false},
-      {"help,h", "", true, true},
-      {"help", "", false, true},  // its empty short form equals the empty name
+      {"help,h", "", true, false},
+      {"help", "", false, false},
       {",v", "-v", false, true},
       {",v", "", true, false},  // an empty long name is no prefix target
       {"inc*", "include", false, true},
@@ -113,7 +115,7 @@ TEST(options_description_test, match_follows_long_short_prefix_and_wildcard_rule
       {"inc*", "in", false, false},
       {"inc*", "in", true, true},
       {"inc*", "inc*", false, true},
-      {"*", "", false, true},
+      {"*", "", false, false},
       {"*", "anything", false, true},
       {"a*b", "a*b", false, true},
       {"a*b", "axb", false, false},
@@ -158,6 +160,8 @@ TEST(options_description_test, find_returns_the_one_matching_option) {
 
 TEST(options_description_test, unknown_names_give_null_or_unknown_option) {
   const auto collection = declare({"help,h", "foo", "foobar"});
+  // Not even a wildcard of everything matches the empty name.
+  EXPECT_EQ(declare({"help,h", "foo", "*"}).find_nothrow("", true), nullptr);
   for (const std::string name : {"fo", "h", "-x", "foobarbaz"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(collection.find_nothrow(name, false), nullptr);
@@ -177,9 +181,6 @@ TEST(options_description_test, ambiguity_reports_the_first_two_keys_in_order) {
       {{"alpha", "alps", "alto"}, "al", true, {"alpha", "alps"}},
       {{"same", "same"}, "same", false, {"same", "same"}},
       {{"in*", "inc*"}, "include", false, {"include", "include"}},
-      // Only options without a short name match the empty name exactly.
-      {{"a", ",x", "b"}, "", false, {"a", "b"}},
-      {{"a", "b", "c"}, "", true, {"a", "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +239,8 @@ TEST(options_description_test, the_adder_adopts_the_given_semantic_and_chains) {
 TEST(options_description_test, a_description_without_semantic_takes_no_value) {
   options_description collection("Hand made");
   collection.add(std::make_shared<option_description>());
-  const option_description& option = collection.find("", false);
+  EXPECT_EQ(collection.find_nothrow("", false), nullptr);  // no name finds it
+  const option_description& option = *collection.options().at(0);
   EXPECT_EQ(option.semantic(), nullptr);
   EXPECT_EQ(option.format_name(), "--");
   EXPECT_EQ(option.format_parameter(), "");

@@ -188,6 +188,70 @@ TEST_F(response_files_test, errors) {
   EXPECT_EQ(expand_response_files({"@l2.rsp"}), token_list{"end"});
 }
 
+// Files that name each other many times would expand into more arguments
+// than any program takes: at most 1,000,000 arguments are read from files
+// (those that name further files count too) and 64 MiB of their text; the
+// error's origin is the argument that goes past the bound, or the argument
+// naming the file whose text does.
+TEST_F(response_files_test, expansion_is_bounded) {
+  // Sixteen files, each naming the next ten times: 10^15 arguments. Every
+  // argument of the last file is the one "x" on its first line.
+  for (int level = 1; level <= 16; ++level) {
+    std::string text;
+    for (int times = 0; times < 10; ++times) text += "@f" + std::to_string(level + 1) + ".rsp ";
+    write("f" + std::to_string(level) + ".rsp", level < 16 ? text : "x");
+  }
+  // 99,999 arguments, named ten times (each time one more argument):
+  // exactly 1,000,000; one more argument after them is too many.
+  std::string lines;
+  for (int line = 0; line < 99999; ++line) lines += "a\n";
+  write("many.rsp", lines);
+  write("ten.rsp",
+        "@many.rsp\n@many.rsp\n@many.rsp\n@many.rsp\n@many.rsp\n"
+        "@many.rsp\n@many.rsp\n@many.rsp\n@many.rsp\n@many.rsp\n");
+  write("one.rsp", "\n\nlast");
+  // 16 MiB of comment and an argument, four times: more than 64 MiB of text.
+  write("large.rsp", "#" + std::string(16 << 20, 'c') + "\nw");
+  write("four.rsp", "@large.rsp @large.rsp\n@large.rsp\n@large.rsp");
+  struct bound_case {
+    token_list arguments;
+    std::string message;
+    std::string origin;
+  };
+  const std::string too_many = "response files expand to more than 1000000 arguments";
+  const std::string too_long = "response files expand to more than 64 MiB of text";
+  const std::vector<bound_case> cases = {
+      {{"@f1.rsp"}, too_many, "f16.rsp:1"},
+      {{"-v", "@ten.rsp", "@one.rsp"}, too_many, "one.rsp:3"},
+      {{"@four.rsp"}, too_long, "four.rsp:3"},
+      {{"@large.rsp", "x", "@large.rsp", "@large.rsp", "@large.rsp"},
+       too_long,
+       "command line argument 5"},
+  };
+  for (const bound_case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    expect_error<error>(
+        [&] { expand_response_files(c.arguments); }, typeid(error), c.message,
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), c.origin); });
+  }
+  // Up to the bound everything is read; the arguments of the command line
+  // do not count.
+  const token_list expanded = expand_response_files({"-v", "@ten.rsp", "--", "@one.rsp"});
+  ASSERT_EQ(expanded.size(), 999993u);
+  EXPECT_EQ(expanded[1], "a");
+  EXPECT_EQ(expanded.back(), "@one.rsp");
+  EXPECT_EQ(expand_response_files({"@large.rsp", "@large.rsp", "@large.rsp"}),
+            (token_list{"w", "w", "w"}));
+
+  options_description desc;
+  desc.add_options()("verbose,v", "");
+  expect_error<error>(
+      [&] {
+        command_line_parser(token_list{"-v", "@f1.rsp"}).options(desc).response_files().run();
+      },
+      too_many, [](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), "f16.rsp:1"); });
+}
+
 TEST_F(response_files_test, command_line_parser_expands_when_it_runs) {
   write("build.rsp", "--jobs 8\n-D 'mode=release'");
   options_description desc;

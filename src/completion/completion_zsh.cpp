@@ -2,9 +2,11 @@
 // options and positional arguments to _arguments, and the subcommands of a
 // command to _describe. The file works both ways zsh loads completions:
 // autoloaded from $fpath as _PROGRAM, and sourced after compinit.
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,20 +17,27 @@ namespace zorvat::argvane::detail {
 
 namespace {
 
-// A name in an _arguments definition: every character but letters, digits,
-// '_' and the bytes of UTF-8 sequences stands behind a backslash, so that
-// none reads as part of the syntax (":", "[", "=", "+", a trailing "-"...).
+// A name in an _arguments definition, written as the word zsh itself
+// inserts for it: a backslash before each character that its quoting of a
+// completed word escapes, and before ':', which ends the name. zsh compares
+// the name, backslashes and all (only "\:" loses its backslash), with the
+// word on the command line as typed, so escaping any other character (a
+// '-', say) would keep it from ever seeing the option as given.
 std::string argument_name(const std::string& name) {
+  static constexpr std::string_view quoted = " \t\\'\"`$#^*()|{}[]<>?;&!:";
   std::string escaped;
   for (const char character : name) {
-    const auto code = static_cast<unsigned char>(character);
-    const bool plain = (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
-                       (code >= 'A' && code <= 'Z') || code == '_' || code >= 0x80;
-    if (!plain) escaped += '\\';
+    if (quoted.find(character) != std::string_view::npos) escaped += '\\';
     escaped += character;
   }
   return escaped;
 }
+
+// zsh reads a '-' or '+' that ends a name right before the help text's '['
+// as the mark of an argument in the same word, and a backslash before it
+// stays part of the name: a switch whose name ends so is written without its
+// help text, so that it is still known when given.
+bool help_fits_after(const std::string& name) { return name.back() != '-' && name.back() != '+'; }
 
 // `text` with a backslash before each backslash and each of `specials`.
 std::string escaped(const std::string& text, const std::string& specials) {
@@ -87,7 +96,11 @@ std::vector<std::string> option_definitions(const completion_option& option,
   if (!option.long_name.empty()) names.push_back("--" + argument_name(option.long_name));
   std::string lead = option.repeatable ? "*" : "";
   if (!option.repeatable && names.size() == 2) lead = "(" + names[0] + " " + names[1] + ")";
-  const std::string help = option.help.empty() ? "" : "[" + escaped(option.help, "]") + "]";
+  const bool help_fits = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+    return option.takes_value || help_fits_after(name);
+  });
+  const std::string help =
+      option.help.empty() || !help_fits ? "" : "[" + escaped(option.help, "]") + "]";
   const std::string message = option.long_name.empty() ? option.short_name : option.long_name;
   const std::string colon = option.value_attached ? "::" : ":";
   const std::string argument =
@@ -114,7 +127,8 @@ void write_dispatch(std::ostream& out, const numbered_command& numbered,
   for (const std::size_t subcommand : numbered.subcommands) {
     const completion_command& command = *commands[subcommand].command;
     const std::string separator = names.empty() ? "" : " ";
-    out << separator << quoted_for_sh(escaped(command.name, ":") + ":" + command.summary);
+    out << separator
+        << quoted_for_sh(escaped(command.name, ":") + ":" + escaped(command.summary, ""));
     names += separator + quoted_for_sh(command.name);
     numbers += separator + std::to_string(subcommand);
   }

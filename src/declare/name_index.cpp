@@ -314,6 +314,7 @@ const option_description* name_index::find(const options_description& owner,
 
 std::size_t name_index::find_place(const options_description& owner, const std::string& name,
                                    bool prefix_allowed) {
+  if (name.empty()) return first_two::none_found;  // match() takes it for no option
   make_current_tables(owner);
   const first_two found = tables.find(name, prefix_allowed);
   if (found.second != first_two::none_found) {

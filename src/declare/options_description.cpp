@@ -84,8 +84,11 @@ const std::string& option_description::key(const std::string& option) const {
   return long_form;
 }
 
+// No option has the empty name: it would otherwise equal the empty short
+// form of every long-only option and begin every long name.
 bool option_description::match(const std::string& option, bool prefix_allowed) const {
-  if (same_text(option, short_form)) return true;  // also "" for no short name
+  if (option.empty()) return false;
+  if (same_text(option, short_form)) return true;
   if (long_form.empty()) return false;
   if (detail::is_wildcard(long_form) &&
       detail::begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {

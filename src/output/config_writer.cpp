@@ -61,20 +61,27 @@ std::string comment_text(const std::string& text) {
 }
 
 // The texts `entry` is written with, one per line; false when it has none.
-// A value given by a source is written from its tokens, which read back into
-// the same value whatever its type. An occurrence of an option that may take
-// no token (a switch) adds to its value without adding a token, so such an
-// option's tokens need not make its whole value: its semantic writes it, as
-// it writes a default.
+// A string, or a list of them, is written from the value itself: by its typed
+// semantic, which knows whether its reader takes enclosing quotes off, else
+// as it is (an untyped value keeps its token whole). Any other value given by
+// a source is written from its tokens, which read back into the same value
+// whatever its type. An occurrence of an option that may take no token (a
+// switch) adds to its value without adding a token, so such an option's
+// tokens need not make its whole value: its semantic writes it, as it writes
+// a default.
 bool texts_of(const variable_value& entry, const value_semantic* semantic,
               std::vector<std::string>& texts) {
   const any& value = entry.holder();
-  if (const auto* text = std::any_cast<std::string>(&value)) {
-    texts.push_back(*text);
-    return true;
-  }
-  if (const auto* list = std::any_cast<std::vector<std::string>>(&value)) {
-    texts = *list;
+  const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
+  const auto* text = std::any_cast<std::string>(&value);
+  const auto* list = std::any_cast<std::vector<std::string>>(&value);
+  if (text != nullptr || list != nullptr) {
+    if (writer != nullptr && writer->write_texts(value, texts)) return true;
+    if (text != nullptr) {
+      texts.push_back(*text);
+    } else {
+      texts = *list;
+    }
     return true;
   }
   const std::vector<std::string>& tokens = storage_access::tokens(entry);
@@ -83,12 +90,19 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
     texts = tokens;
     return true;
   }
-  const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
   return writer != nullptr && writer->write_texts(value, texts);
 }
 
 bool all_fit(const std::vector<std::string>& texts) {
   return std::all_of(texts.begin(), texts.end(), fits_as_value);
+}
+
+// Whether a line "name = text" would read back as a section header: it
+// begins with '[' and ends with ']'.
+bool reads_as_section(const std::string& name, const std::vector<std::string>& texts) {
+  return name.front() == '[' &&
+         std::any_of(texts.begin(), texts.end(),
+                     [](const std::string& text) { return text.back() == ']'; });
 }
 
 // The lines of one entry: its origin, then its values or the reason why
@@ -100,8 +114,8 @@ void write_entry(std::ostream& out, const std::string& name, bool readable_name,
   const value_semantic* semantic = storage_access::semantic(entry).get();
   if (semantic == nullptr) semantic = declared_semantic;
   std::vector<std::string> texts;
-  const bool written =
-      readable_name && fits_as_name(name) && texts_of(entry, semantic, texts) && all_fit(texts);
+  const bool written = readable_name && fits_as_name(name) && texts_of(entry, semantic, texts) &&
+                       all_fit(texts) && !reads_as_section(name, texts);
   if (written && texts.empty()) return;  // an empty list: nothing to read back
   if (with_origins && entry.origin().kind() != source_kind::none) {
     out << "# " << comment_text(to_string(entry.origin())) << '\n';

@@ -334,21 +334,47 @@ void print_two_column_section(std::ostream& out, const std::string& caption,
 
 }  // namespace detail
 
+namespace {
+
+// One section of the help text: a collection (the one printed, or a group
+// inside it) and what its options and the groups inside it need.
+struct help_section {
+  const options_description* collection;
+  std::size_t parent;
+  std::size_t widest;  // the widest name column text of the options shown
+  bool holds_shown = false;
+  bool holds_hidden = false;
+  bool shown = true;
+};
+
+// A section comes before the sections inside it, so walking the sections
+// backwards reaches every inner one before its parent (widths and what is
+// held are summed up from the innermost sections outwards), and walking them
+// forwards every parent before the sections inside it. A section is shown
+// unless it holds options, itself or in a group inside it, that are all
+// hidden.
+void finish_sections(std::vector<help_section>& sections) {
+  for (std::size_t inner = sections.size(); inner-- > 1;) {
+    help_section& parent = sections[sections[inner].parent];
+    parent.widest = std::max(parent.widest, sections[inner].widest);
+    parent.holds_shown = parent.holds_shown || sections[inner].holds_shown;
+    parent.holds_hidden = parent.holds_hidden || sections[inner].holds_hidden;
+  }
+  for (std::size_t current = 0; current < sections.size(); ++current) {
+    help_section& section = sections[current];
+    section.shown = (section.holds_shown || !section.holds_hidden) &&
+                    (current == 0 || sections[section.parent].shown);
+  }
+}
+
+}  // namespace
+
 // Sections are laid out in the order they are printed (each collection,
 // then its groups, depth first), found with an explicit stack, as groups may
 // nest as deep as memory allows. A section's name column is sized over its
-// own options and those of every group inside it, so the widths are summed
-// up from the innermost sections outwards: a section comes before the
-// sections inside it, so walking the sections backwards reaches every inner
-// one before its parent.
+// own options and those of every group inside it.
 void options_description::print(std::ostream& out) const {
-  if (!caption_text.empty()) out << caption_text << ":\n";
-  struct section {
-    const options_description* collection;
-    std::size_t parent;
-    std::size_t widest;  // the widest name column text of the section's options
-  };
-  std::vector<section> sections{section{this, 0, minimum_name_column}};
+  std::vector<help_section> sections{help_section{this, 0, minimum_name_column}};
   std::vector<std::pair<std::size_t, std::size_t>> open_sections{{0, 0}};  // section, next entry
   while (!open_sections.empty()) {
     const std::size_t current = open_sections.back().first;
@@ -357,24 +383,24 @@ void options_description::print(std::ostream& out) const {
     if (next == held.size()) {
       open_sections.pop_back();
     } else if (held[next].option) {
-      if (is_hidden(*held[next].option)) continue;
-      sections[current].widest =
-          std::max(sections[current].widest, column_count(name_column_text(*held[next].option)));
+      help_section& holder = sections[current];
+      const bool hidden = is_hidden(*held[next].option);
+      holder.holds_hidden = holder.holds_hidden || hidden;
+      holder.holds_shown = holder.holds_shown || !hidden;
+      if (!hidden) {
+        holder.widest = std::max(holder.widest, column_count(name_column_text(*held[next].option)));
+      }
     } else {
-      sections.push_back(section{held[next].group.get(), current, minimum_name_column});
+      sections.push_back(help_section{held[next].group.get(), current, minimum_name_column});
       open_sections.emplace_back(sections.size() - 1, 0);
     }
   }
-  for (std::size_t inner = sections.size(); inner-- > 1;) {
-    section& parent = sections[sections[inner].parent];
-    parent.widest = std::max(parent.widest, sections[inner].widest);
-  }
+  finish_sections(sections);
   for (std::size_t current = 0; current < sections.size(); ++current) {
+    if (!sections[current].shown) continue;
     const options_description& shown = *sections[current].collection;
-    if (current != 0) {
-      out << '\n';
-      if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
-    }
+    if (current != 0) out << '\n';
+    if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
     for (const entry& held : shown.entries) {
       if (!held.option || is_hidden(*held.option)) continue;
       format_one(out, *held.option, sections[current].widest + 1, shown.help_line_width);

@@ -475,9 +475,11 @@ std::vector<basic_option<char>> cmdline::handle_additional_parser(
   return apply_to_front(tokens, &cmdline::additional_parser_at);
 }
 
+// No option has the empty name, even unregistered: its value is never taken
+// as positional nor dropped.
 //   "--name"        -> {"name"}
 //   "--name=v=w"    -> {"name", "v=w"}
-//   "--=v"          -> {"", "v"}
+//   "--=v", "--="   -> throws unknown_option for the token
 //   "--name="       -> throws attached_value_empty for "name"
 void cmdline::long_option_at(token_cursor& rest, record_list& records) {
   const std::string& token = rest.front();
@@ -489,6 +491,7 @@ void cmdline::long_option_at(token_cursor& rest, record_list& records) {
     ++rest.next;
     return;
   }
+  if (equals == 2) throw unknown_option(token);
   if (equals + 1 == token.size()) {
     throw invalid_command_line_syntax(token.substr(2, equals - 2),
                                       invalid_command_line_syntax::attached_value_empty);

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +23,13 @@ namespace {
 // A file named on the command line is level 1; one at a deeper level than
 // this is refused.
 constexpr int deepest_level = 16;
+
+// Files that name each other again and again would expand without end: at
+// most this many arguments are read from files (those that name a further
+// file count too, so that files are opened at most this often), and at most
+// this much of their text, a file read again counting again.
+constexpr std::size_t most_arguments = 1000000;
+constexpr std::size_t most_text = std::size_t{64} << 20;
 
 // Throws error `message`, with the origin of the argument that caused it.
 [[noreturn]] void fail(const std::string& message, const value_origin& origin) {
@@ -129,8 +136,17 @@ class word_reader {
 };
 
 // Replaces marked arguments by the arguments of their files, depth first,
-// so the result keeps the order in which the arguments are written.
+// so the result keeps the order in which the arguments are written. A file
+// named again is not looked up or read again: its identity and text are
+// kept from the first time, so that the bounds, not the system, set the
+// cost of files that name each other many times.
 class expander {
+  // A file's text, read the first time the file is named.
+  struct known_file {
+    std::string text;
+    bool read = false;
+  };
+
  public:
   explicit expander(char file_marker) : marker(file_marker) {}
 
@@ -166,19 +182,41 @@ class expander {
   // level `level`; it is found at `path`. Errors have the origin `naming`.
   void include(const std::string& written, const std::filesystem::path& path, int level,
                const value_origin& naming) {
-    std::error_code failure;
-    std::filesystem::path identity = std::filesystem::canonical(path, failure);
-    if (failure) fail("cannot open response file '" + written + "'", naming);
-    for (const std::filesystem::path& open_file : open_files) {
-      if (open_file == identity) fail("response file '" + written + "' includes itself", naming);
+    known_file& file = file_at(path, written, naming);
+    for (const known_file* open_file : open_files) {
+      if (open_file == &file) fail("response file '" + written + "' includes itself", naming);
     }
     if (level > deepest_level) {
       fail("response files nested too deeply at '" + written + "'", naming);
     }
-    const std::string content = read_file(path, written, naming);
-    open_files.push_back(std::move(identity));
-    add_words_of(content, written, path, level);
+    if (!file.read) {
+      file.text = read_file(path, written, naming, most_text - text_read);
+      file.read = true;
+    }
+    if (file.text.size() > most_text - text_read) {
+      fail("response files expand to more than " + std::to_string(most_text >> 20) + " MiB of text",
+           naming);
+    }
+    text_read += file.text.size();
+    open_files.push_back(&file);
+    add_words_of(file.text, written, path, level);
     open_files.pop_back();
+  }
+
+  // The file at `path`; the system is asked which file that is once per
+  // path.
+  known_file& file_at(const std::filesystem::path& path, const std::string& written,
+                      const value_origin& naming) {
+    known_file*& reached = files_by_path[path.native()];
+    if (reached != nullptr) return *reached;
+    std::error_code failure;
+    const std::filesystem::path identity = std::filesystem::canonical(path, failure);
+    if (failure) {
+      files_by_path.erase(path.native());
+      fail("cannot open response file '" + written + "'", naming);
+    }
+    reached = &files[identity.native()];
+    return *reached;
   }
 
   void add_words_of(const std::string& content, const std::string& written,
@@ -188,6 +226,10 @@ class expander {
     file_word word;
     while (reader.next(word)) {
       value_origin origin = value_origin::command_line(file_name, word.line);
+      if (++arguments_read > most_arguments) {
+        fail("response files expand to more than " + std::to_string(most_arguments) + " arguments",
+             origin);
+      }
       if (word.marked && names_file(word.text)) {
         const std::string nested = word.text.substr(1);
         const std::filesystem::path nested_path(nested);
@@ -200,25 +242,41 @@ class expander {
     }
   }
 
-  // A directory opens on some systems and fails only at the first read: it
-  // is refused here, as what it is.
+  // The file's text, or, when it is longer than `limit`, its first limit + 1
+  // bytes (all that is needed to tell it is too long). A directory opens on
+  // some systems and fails only at the first read: it is refused here, as
+  // what it is.
   static std::string read_file(const std::filesystem::path& path, const std::string& written,
-                               const value_origin& naming) {
+                               const value_origin& naming, std::size_t limit) {
     std::error_code not_a_directory;
     std::ifstream file;
     if (!std::filesystem::is_directory(path, not_a_directory)) {
       file.open(path, std::ios::in | std::ios::binary);
     }
     if (!file.is_open()) fail("cannot open response file '" + written + "'", naming);
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string content;
+    constexpr std::size_t chunk = 65536;
+    while (file && content.size() <= limit) {
+      const std::size_t size = content.size();
+      content.resize(size + chunk);
+      file.read(&content[size], static_cast<std::streamsize>(chunk));
+      content.resize(size + static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad()) fail("cannot open response file '" + written + "'", naming);
     return content;
   }
 
   char marker;
   bool after_terminator = false;
-  // The files being read, outermost first, as the system names them.
-  std::vector<std::filesystem::path> open_files;
+  std::size_t arguments_read = 0;  // from files, as counted against most_arguments
+  std::size_t text_read = 0;       // of files, each time one is read
+  // Every file met, by the name the system gives it, and the file each path
+  // reached it by: nodes of an unordered map stay where they are, so the
+  // pointers stay valid while further files are added.
+  std::unordered_map<std::filesystem::path::string_type, known_file> files;
+  std::unordered_map<std::filesystem::path::string_type, known_file*> files_by_path;
+  // The files being read, outermost first.
+  std::vector<const known_file*> open_files;
   detail::expanded_arguments result;
 };
 

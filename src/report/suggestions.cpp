@@ -64,56 +64,92 @@ std::vector<std::string> name_ranking::best() const {
 // The Damerau-Levenshtein distance (insertions, deletions, substitutions and
 // transpositions of adjacent characters, a substring edited more than once
 // allowed) between the folded name (rows) and the folded candidate (columns),
-// by the Lowrance-Wagner recurrence. The table has a border row and column
-// of a value no path takes, then the usual first row and column, so that
-// entry (row, column) is table[(row + 1) * width + column + 1]. Every entry
-// of a row is at least the smallest entry of the row before (the last row in
-// which a letter appeared is above it, and the way back from there costs one
-// per row skipped), so once a whole row exceeds `allowed` the distance does
-// too. The rows are as many as the given name's characters, and a candidate
-// is measured only when its length is within `allowed` of it: the table is
-// small whatever the name given.
+// by the Lowrance-Wagner recurrence, worked out only as far as it can be at
+// most `allowed`. Entry (row, column) is at least the difference of the two,
+// so only the band of the entries with |row - column| <= allowed is kept, and
+// every entry is held at most at allowed + 1 ("too far"): the recurrence only
+// adds, so an entry it puts together from clipped ones is the clipped
+// entry. A transposition reaches back to the last row with the candidate's
+// letter and the last column with the name's letter; one more than allowed
+// rows or columns back it costs more than allowed, so the last allowed + 3
+// rows are kept and the columns before the band are read only that far.
+// Every entry of a row is at least the smallest entry of the row before
+// (the last row in which a letter appeared is above it, and the way back
+// from there costs one per row skipped), so once a whole row exceeds
+// `allowed` the distance does too. Time is linear in the name's length, and
+// a candidate is measured only when its length is within `allowed` of it.
 std::size_t name_ranking::distance_to(const std::string& candidate) {
-  const std::size_t too_far = allowed + 1;
   if (starts_with_folded(candidate, folded_given)) {
     return candidate.size() == given.size() ? 0 : 1;
   }
-  const std::size_t rows = given.size();
-  const std::size_t columns = candidate.size();
-  if (difference(columns, rows) > allowed) return too_far;
-  const std::string folded_candidate = ascii_lowered(candidate);
-  const std::size_t width = columns + 2;
-  const std::size_t never = rows + columns + 1;
-  table.assign((rows + 2) * width, never);
-  const auto at = [&](std::size_t row, std::size_t column) -> std::size_t& {
-    return table[row * width + column];  // row and column with the border
-  };
-  for (std::size_t row = 0; row <= rows; ++row) at(row + 1, 1) = row;
-  for (std::size_t column = 0; column <= columns; ++column) at(1, column + 1) = column;
-  std::array<std::size_t, 256> last_row_of{};  // 0: the letter has not appeared
-  for (std::size_t row = 1; row <= rows; ++row) {
-    const auto letter = static_cast<unsigned char>(folded_given[row - 1]);
-    std::size_t last_matching_column = 0;
-    std::size_t row_smallest = never;
-    for (std::size_t column = 1; column <= columns; ++column) {
-      const auto other = static_cast<unsigned char>(folded_candidate[column - 1]);
-      const std::size_t swap_row = last_row_of[other];
-      const std::size_t swap_column = last_matching_column;
-      const bool same = letter == other;
-      if (same) last_matching_column = column;
-      std::size_t entry = std::min(
-          {at(row, column) + (same ? 0 : 1), at(row + 1, column) + 1, at(row, column + 1) + 1});
-      if (swap_row > 0 && swap_column > 0) {
-        entry = std::min(entry, at(swap_row, swap_column) + (row - swap_row - 1) + 1 +
-                                    (column - swap_column - 1));
-      }
-      at(row + 1, column + 1) = entry;
-      row_smallest = std::min(row_smallest, entry);
-    }
-    if (columns > 0 && row_smallest > allowed) return too_far;
-    last_row_of[letter] = row;
+  if (difference(candidate.size(), given.size()) > allowed) return allowed + 1;
+  folded_candidate.assign(candidate);
+  for (char& character : folded_candidate) character = ascii_lower(character);
+  for (std::size_t column = 0; column <= std::min(allowed, candidate.size()); ++column) {
+    set_entry(0, column, column);
   }
-  return std::min(at(rows + 1, columns + 1), too_far);
+  std::array<std::size_t, 256> last_row_of{};  // 0: the letter has not appeared
+  for (std::size_t row = 1; row <= given.size(); ++row) {
+    if (fill_row(row, last_row_of) > allowed && !candidate.empty()) return allowed + 1;
+    last_row_of[static_cast<unsigned char>(folded_given[row - 1])] = row;
+  }
+  return entry_at(given.size(), candidate.size());
+}
+
+// Fills the band of `row` from left to right; the smallest of its entries
+// (too far when it has none but the first column's).
+std::size_t name_ranking::fill_row(std::size_t row,
+                                   const std::array<std::size_t, 256>& last_row_of) {
+  const auto letter = static_cast<unsigned char>(folded_given[row - 1]);
+  const std::size_t first = row > allowed ? row - allowed : 0;
+  const std::size_t last = std::min(folded_candidate.size(), row + allowed);
+  if (first == 0) set_entry(row, 0, row);
+  std::size_t last_matching_column = last_column_before(first, letter);
+  std::size_t row_smallest = allowed + 1;
+  for (std::size_t column = std::max<std::size_t>(first, 1); column <= last; ++column) {
+    const auto other = static_cast<unsigned char>(folded_candidate[column - 1]);
+    const std::size_t entry =
+        entry_by_recurrence(row, column, letter == other, last_row_of[other], last_matching_column);
+    if (letter == other) last_matching_column = column;
+    set_entry(row, column, entry);
+    row_smallest = std::min(row_smallest, entry);
+  }
+  return row_smallest;
+}
+
+// The last column before `first` whose character is `letter`, as far back as
+// a transposition from the band can use it; 0 for none.
+std::size_t name_ranking::last_column_before(std::size_t first, unsigned char letter) const {
+  std::size_t found = 0;
+  for (std::size_t column = first > allowed + 1 ? first - allowed - 1 : 1; column < first;
+       ++column) {
+    if (static_cast<unsigned char>(folded_candidate[column - 1]) == letter) found = column;
+  }
+  return found;
+}
+
+// Entry (row, column): a substitution or match, an insertion, a deletion, or
+// a transposition back to the last row with the candidate's letter
+// (`swap_row`) and the last column with the name's letter (`swap_column`).
+std::size_t name_ranking::entry_by_recurrence(std::size_t row, std::size_t column, bool same,
+                                              std::size_t swap_row, std::size_t swap_column) const {
+  std::size_t entry = std::min({entry_at(row - 1, column - 1) + (same ? 0 : 1),
+                                entry_at(row, column - 1) + 1, entry_at(row - 1, column) + 1});
+  if (swap_row > 0 && swap_column > 0 && row - swap_row <= allowed + 1) {
+    entry = std::min(entry, entry_at(swap_row - 1, swap_column - 1) + (row - swap_row - 1) + 1 +
+                                (column - swap_column - 1));
+  }
+  return entry;
+}
+
+// Outside the band and the table an entry is too far.
+std::size_t name_ranking::entry_at(std::size_t row, std::size_t column) const {
+  if (column > folded_candidate.size() || difference(row, column) > allowed) return allowed + 1;
+  return band[row % kept_rows][column + allowed - row];
+}
+
+void name_ranking::set_entry(std::size_t row, std::size_t column, std::size_t entry) {
+  band[row % kept_rows][column + allowed - row] = std::min(entry, allowed + 1);
 }
 
 }  // namespace detail

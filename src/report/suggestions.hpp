@@ -27,15 +27,25 @@ class name_ranking {
 
   // The distance of `candidate` when it is at most `allowed`, else more.
   std::size_t distance_to(const std::string& candidate);
+  std::size_t fill_row(std::size_t row, const std::array<std::size_t, 256>& last_row_of);
+  std::size_t last_column_before(std::size_t first, unsigned char letter) const;
+  std::size_t entry_by_recurrence(std::size_t row, std::size_t column, bool same,
+                                  std::size_t swap_row, std::size_t swap_column) const;
+  std::size_t entry_at(std::size_t row, std::size_t column) const;
+  void set_entry(std::size_t row, std::size_t column, std::size_t entry);
 
   std::string given;         // the name without dashes, as given
   std::string folded_given;  // the same in lower case
   std::size_t allowed;       // 1 for up to 4 characters, else 2
   // The candidates ranked at distance 0, 1 and 2, at most three of each.
   std::array<std::vector<std::string>, 3> ranked;
-  // The distance table, kept between candidates so that offering allocates
-  // only when a candidate needs a larger table than all before it.
-  std::vector<std::size_t> table;
+  // The band of the distance table around its diagonal, for the last
+  // rows, and the folded candidate; kept between candidates so that
+  // offering allocates only for a candidate longer than all before it.
+  static constexpr std::size_t most_allowed = 2;
+  static constexpr std::size_t kept_rows = most_allowed + 3;
+  std::array<std::array<std::size_t, 2 * most_allowed + 1>, kept_rows> band{};
+  std::string folded_candidate;
 };
 
 }  // namespace zorvat::argvane::detail

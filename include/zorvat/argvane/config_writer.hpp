@@ -34,12 +34,15 @@ class variables_map;
 /// std::string or a list of them: from the value itself); a default, and
 /// the value of an option that may take no token (a switch), with
 /// operator<< of its elements (floating values with the digits they need to
-/// read back unchanged). A value is
+/// read back unchanged). A string that begins and ends with the same quote
+/// (a lone quote too) gets one more pair of it, as the string validator
+/// takes one pair off: `"The Title"` is written `""The Title""`. A value is
 /// never altered: one that has no such text, or whose text (or option name)
 /// the configuration syntax cannot hold (empty, containing '#' or a line
 /// break, starting or ending with a blank; a name also containing '=', or
-/// the bare prefix "plugin." of a wildcard), is written as the comment line
-/// "# NAME: cannot be written here". An empty list writes nothing. Tokens are
+/// the bare prefix "plugin." of a wildcard; a name beginning with '[' with a
+/// text ending in ']', which reads as a section header), is written as the
+/// comment line "# NAME: cannot be written here". An empty list writes nothing. Tokens are
 /// written as they were read (UTF-8 from wide sources). Line breaks inside
 /// comments are written as "\n" and "\r". Throws only what `out` throws and
 /// std::bad_alloc.

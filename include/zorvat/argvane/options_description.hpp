@@ -68,7 +68,7 @@ class ARGVANE_API option_description {
 
   /// Whether `option` names this option: the dashed short form, the long name
   /// exactly, a name covered by the wildcard, or (prefix_allowed) a prefix of
-  /// the long name.
+  /// the long name. The empty name matches no option.
   bool match(const std::string& option, bool prefix_allowed) const;
 
   /// `"-s [ --long ]"` or `"--long"`: the name column of the help text.

@@ -445,7 +445,7 @@ bool typed_value<T, charT>::write_texts(const any& value_store,
       return true;
     }
   }
-  return detail::append_texts(*held, texts);
+  return detail::append_texts<charT>(*held, texts);
 }
 
 template <class T, class charT>

@@ -60,7 +60,9 @@ ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new
 
 ///@{
 /// A string from exactly one token, spaces kept; one matching pair of
-/// enclosing apostrophes or double quotes is removed ("'a b'" -> "a b").
+/// enclosing apostrophes or double quotes is removed ("'a b'" -> "a b"), and
+/// a lone apostrophe or double quote, which begins and ends the token alike,
+/// becomes the empty string ("\"" -> "").
 ARGVANE_API void validate(any& value_store, const std::vector<std::string>& new_tokens,
                           std::string*, int);
 ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new_tokens,
@@ -71,7 +73,8 @@ ARGVANE_API void validate(any& value_store, const std::vector<std::wstring>& new
 namespace detail {
 
 // What the string validators store for a token: the token without one
-// matching pair of enclosing apostrophes or double quotes.
+// matching pair of enclosing apostrophes or double quotes; a lone one gives
+// the empty string.
 ARGVANE_API std::string string_value(const std::string& token);
 ARGVANE_API std::wstring string_value(const std::wstring& token);
 

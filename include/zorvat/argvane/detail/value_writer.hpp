@@ -1,6 +1,6 @@
 // The hook through which write_config writes a value whose type it does not
 // know: typed values write theirs with operator<<, one text per element of a
-// list. typed_value.hpp builds on it; defined in src/config_writer.cpp.
+// list. typed_value.hpp builds on it.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +32,12 @@ class ARGVANE_API value_writer {
   value_writer& operator=(const value_writer&) = default;
 };
 
+// The text that the narrow string validator reads back as `value`: it takes
+// one pair of enclosing quotes off a token, so a value that begins and ends
+// with the same quote (a lone quote too) gets one more pair of that quote.
+//   plain -> plain   "a" -> ""a""   ' -> '''   'a" -> 'a"
+ARGVANE_API std::string string_value_text(const std::string& value);
+
 // The shortest text, with at most max_digits10 digits, that reads back as
 // `value`; empty when there is none (an infinity, a NaN).
 ARGVANE_API std::string floating_text(float value);
@@ -45,10 +51,13 @@ struct is_stream_writable<
     T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
     : std::true_type {};
 
-// One value's text: as operator<< writes it, except that signed and unsigned
-// char, which are read as numbers, are written as numbers, and a floating
-// value gets the digits it needs to read back unchanged.
-template <class T>
+// One value's text, for a declaration whose tokens are of type charT: as
+// operator<< writes it, except that signed and unsigned char, which are read
+// as numbers, are written as numbers, a floating value gets the digits it
+// needs to read back unchanged, and a narrow declaration's string is written
+// so that the string validator gives it back (a wide declaration reads a
+// std::string with the general validator, which keeps every character).
+template <class charT, class T>
 bool append_text(const T& value, std::vector<std::string>& texts) {
   if constexpr (std::is_floating_point_v<T>) {
     std::string text = floating_text(value);
@@ -57,7 +66,7 @@ bool append_text(const T& value, std::vector<std::string>& texts) {
   } else if constexpr (std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>) {
     texts.push_back(lexical_cast(static_cast<int>(value)));
   } else if constexpr (std::is_same_v<T, std::string>) {
-    texts.push_back(value);
+    texts.push_back(std::is_same_v<charT, char> ? string_value_text(value) : value);
   } else if constexpr (is_stream_writable<T>::value) {
     try {
       texts.push_back(lexical_cast(value));
@@ -71,18 +80,18 @@ bool append_text(const T& value, std::vector<std::string>& texts) {
 }
 
 // A single value gives one text.
-template <class T>
+template <class charT, class T>
 bool append_texts(const T& value, std::vector<std::string>& texts) {
-  return append_text(value, texts);
+  return append_text<charT>(value, texts);
 }
 
 // A list gives one text per element, or none at all when one element cannot
 // be written.
-template <class E, class Allocator>
+template <class charT, class E, class Allocator>
 bool append_texts(const std::vector<E, Allocator>& values, std::vector<std::string>& texts) {
   const std::size_t size_before = texts.size();
   for (const E& element : values) {
-    if (!append_text(element, texts)) {
+    if (!append_text<charT>(element, texts)) {
       texts.resize(size_before);
       return false;
     }
