@@ -265,8 +265,8 @@ TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
   set_help << commands;
   EXPECT_EQ(set_help.str(),
             "Options:\n"
-            "  -C [ --directory ] arg run in DIR\n"
-            "  -v [ --verbose ]       say more\n"
+            "  -C [ --directory ] arg     run in DIR\n"
+            "  -v [ --verbose ]           say more\n"
             "\n"
             "Commands:\n"
             "  commit                     record changes\n"
@@ -289,8 +289,8 @@ TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
   EXPECT_EQ(commands.help_for({"remote", "remove"}),
             "vcs remote remove: remove a remote\n"
             "\n"
-            "Options:\n"
-            "  --name arg\n");
+            "Arguments:\n"
+            "  NAME\n");
 
   // A path is read by exact names only; the error carries no origin.
   struct unknown_path {

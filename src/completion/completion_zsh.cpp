@@ -113,10 +113,14 @@ void write_dispatch(std::ostream& out, const numbered_command& numbered,
   std::string numbers;
   for (const std::size_t subcommand : numbered.subcommands) {
     const completion_command& command = *commands[subcommand].command;
-    const std::string separator = names.empty() ? "" : " ";
-    out << separator << quoted_for_sh(escaped(command.name, ":") + ":" + command.summary);
-    names += separator + quoted_for_sh(command.name);
-    numbers += separator + std::to_string(subcommand);
+    std::vector<std::string> command_names{command.name};
+    command_names.insert(command_names.end(), command.aliases.begin(), command.aliases.end());
+    for (const std::string& name : command_names) {
+      const std::string separator = names.empty() ? "" : " ";
+      out << separator << quoted_for_sh(escaped(name, ":") + ":" + command.summary);
+      names += separator + quoted_for_sh(name);
+      numbers += separator + std::to_string(subcommand);
+    }
   }
   out << ")\n"
       << "      # No word after a \"--\" names a subcommand.\n"
