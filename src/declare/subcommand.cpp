@@ -35,10 +35,14 @@ subcommand& add_to(std::unique_ptr<command_level>& level, std::string name, std:
   if (!level) level = std::make_unique<command_level>();
   if (level->names.count(name) != 0) declared_twice(name);
   auto command = std::make_unique<subcommand>(std::move(name), std::move(summary));
-  level->commands.reserve(level->commands.size() + 1);
-  enter_name(*level, command->name(), level->commands.size());
   detail::command_access::set_parent_level(*command, level.get());
-  level->commands.push_back(std::move(command));  // cannot throw: reserved
+  level->commands.push_back(std::move(command));
+  try {
+    enter_name(*level, level->commands.back()->name(), level->commands.size() - 1);
+  } catch (...) {
+    level->commands.pop_back();
+    throw;
+  }
   return *level->commands.back();
 }
 
@@ -121,12 +125,15 @@ subcommand& subcommand::alias(std::string name) {
       std::find(alias_names.begin(), alias_names.end(), name) != alias_names.end()) {
     declared_twice(name);
   }
-  alias_names.reserve(alias_names.size() + 1);
+  alias_names.push_back(name);
   if (parent_level != nullptr) {
-    const auto own = parent_level->names.find(command_name);
-    enter_name(*parent_level, name, own->second);
+    try {
+      enter_name(*parent_level, name, parent_level->names.find(command_name)->second);
+    } catch (...) {
+      alias_names.pop_back();
+      throw;
+    }
   }
-  alias_names.push_back(std::move(name));  // cannot throw: reserved
   return *this;
 }
 

@@ -71,13 +71,12 @@ program_level::program_level(const options_description& options,
       positional_names(positional) {}
 
 program_level::program_level(const command_set& commands, const subcommand* command,
-                             std::vector<std::string> path, const automatic_options& added)
+                             const automatic_options& added)
     : own_options(command != nullptr ? &command->options() : &commands.options()),
       shown_options(detail::shown_options(*own_options, added, command == nullptr)),
       positional_names(command != nullptr ? &command->positional() : nullptr),
       command_tree(&commands),
-      level_command(command),
-      command_path(std::move(path)) {}
+      level_command(command) {}
 
 const command_list& program_level::commands() const {
   if (level_command != nullptr) return command_access::nested(*level_command);
@@ -85,42 +84,40 @@ const command_list& program_level::commands() const {
   return command_access::commands_of(nullptr);
 }
 
-std::string program_level::usage(const std::string& name, bool command_optional) const {
+std::string program_level::usage(const std::string& name, const std::vector<std::string>& path,
+                                 bool command_optional) const {
   std::string last_part;
   if (!commands().empty()) last_part = command_optional ? "[COMMAND [ARGS]...]" : "COMMAND [ARGS]...";
   // A level with commands takes no positional arguments of its own.
   const positional_options_description* arguments = commands().empty() ? positional_names : nullptr;
-  return usage_line(joined(name, command_path), shown_options, arguments, last_part, 80);
+  return usage_line(joined(name, path), shown_options, arguments, last_part, 80);
 }
 
-void program_level::write_help(std::ostream& out) const {
+void program_level::write_help(std::ostream& out, const std::vector<std::string>& path) const {
   if (level_command == nullptr) {
     write_level_help(out, shown_options, positional_names, commands(), false);
     return;
   }
-  write_command_title(out, command_tree->program(), command_path, *level_command);
+  write_command_title(out, command_tree->program(), path, *level_command);
   write_level_help(out, shown_options, positional_names, commands(), true);
 }
 
 program_levels::program_levels(const command_set& commands, automatic_options added)
     : command_tree(commands),
       added_options(std::move(added)),
-      top_level(std::make_unique<program_level>(commands, nullptr, std::vector<std::string>(),
-                                                added_options)) {}
+      top_level(std::make_unique<program_level>(commands, nullptr, added_options)) {}
 
-const program_level& program_levels::of(const subcommand* command,
-                                        const std::vector<std::string>& path) {
+const program_level& program_levels::of(const subcommand* command) {
   if (command == nullptr) return *top_level;
   std::unique_ptr<program_level>& level = command_levels[command];
-  if (!level) level = std::make_unique<program_level>(command_tree, command, path, added_options);
+  if (!level) level = std::make_unique<program_level>(command_tree, command, added_options);
   return *level;
 }
 
 const program_level& program_levels::at(const std::vector<std::string>& path) {
   if (path.empty()) return *top_level;
   std::vector<std::string> names;
-  const subcommand& command = command_at(command_tree, path, names);
-  return of(&command, names);
+  return of(&command_at(command_tree, path, names));
 }
 
 }  // namespace zorvat::argvane::detail

@@ -32,10 +32,9 @@ class program_level {
   program_level(const options_description& options,
                 const positional_options_description* positional,
                 const automatic_options& added);
-  // The top level of `commands` (`command` null) or one of its commands,
-  // named by `path`.
+  // The top level of `commands` (`command` null) or one of its commands.
   program_level(const command_set& commands, const subcommand* command,
-                std::vector<std::string> path, const automatic_options& added);
+                const automatic_options& added);
 
   // The options the program declared for the level.
   const options_description& own() const { return *own_options; }
@@ -43,17 +42,17 @@ class program_level {
   // automatic ones first, then the level's own, groups as groups.
   const options_description& shown() const { return shown_options; }
   const positional_options_description* positional() const { return positional_names; }
-  const std::vector<std::string>& path() const { return command_path; }
   const subcommand* command() const { return level_command; }
   // The nested commands; none for a flat program and a command without.
   const command_list& commands() const;
 
-  // The usage line: "usage: NAME [PATH...] OPTIONS... ARGUMENTS..." and, at
-  // a level with commands, "COMMAND [ARGS]..." (in brackets when
-  // `command_optional`).
-  std::string usage(const std::string& name, bool command_optional) const;
+  // The usage line: "usage: NAME PATH... OPTIONS... ARGUMENTS..." and, at a
+  // level with commands, "COMMAND [ARGS]..." (in brackets when
+  // `command_optional`). `path` is the level's command path (own names).
+  std::string usage(const std::string& name, const std::vector<std::string>& path,
+                    bool command_optional) const;
   // The help text printed for --help, after the usage line and an empty line.
-  void write_help(std::ostream& out) const;
+  void write_help(std::ostream& out, const std::vector<std::string>& path) const;
 
  private:
   const options_description* own_options;
@@ -61,7 +60,6 @@ class program_level {
   const positional_options_description* positional_names;
   const command_set* command_tree = nullptr;
   const subcommand* level_command = nullptr;
-  std::vector<std::string> command_path;
 };
 
 // The levels of one run, made as the command line reaches them (and for an
@@ -72,9 +70,8 @@ class program_levels {
 
   const command_set& tree() const { return command_tree; }
   const program_level& top() const { return *top_level; }
-  // The level of `command` (null: the top), made on first use; `path` must
-  // be the command's path.
-  const program_level& of(const subcommand* command, const std::vector<std::string>& path);
+  // The level of `command` (null: the top), made on first use.
+  const program_level& of(const subcommand* command);
   // The level that `path` (commands' own names) names. Throws
   // unknown_command for a path that names none.
   const program_level& at(const std::vector<std::string>& path);

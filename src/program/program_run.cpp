@@ -56,25 +56,21 @@ bool given(const program_level& level, const variables_map& map, const char* nam
   return found != map.end() && !found->second.is_defaulted();
 }
 
-// Gives an error that no level claimed yet the command path of `level`.
-void claim(error& failure, const program_level& level) {
-  if (failure.command().empty()) failure.set_command(level.path());
-}
-
 // The required() option that a level's positional description names is an
 // argument: its error says so.
-[[noreturn]] void rethrow_as_argument(const required_option& failure, const program_level& level) {
-  if (level.positional() != nullptr && dynamic_cast<const missing_argument*>(&failure) == nullptr) {
-    for (const detail::positional_argument& argument :
-         detail::positional_access::arguments(*level.positional())) {
-      if (argument.name != failure.option_name()) continue;
-      missing_argument as_argument(argument.name,
-                                   detail::shown_argument_name(level.own(), argument.name));
-      as_argument.set_command(level.path());
-      throw as_argument;
-    }
+void throw_if_argument(const required_option& failure, const program_level& level,
+                       const std::vector<std::string>& path) {
+  if (level.positional() == nullptr || dynamic_cast<const missing_argument*>(&failure) != nullptr) {
+    return;
   }
-  throw;
+  for (const detail::positional_argument& argument :
+       detail::positional_access::arguments(*level.positional())) {
+    if (argument.name != failure.option_name()) continue;
+    missing_argument as_argument(argument.name,
+                                 detail::shown_argument_name(level.own(), argument.name));
+    as_argument.set_command(path);
+    throw as_argument;
+  }
 }
 
 // One run: the levels of the path the command line chose, each with the map
@@ -118,7 +114,7 @@ class program_run {
     const program_level& level = level_of(failure.command());
     const options_description suggestions = suggestions_for(failure);
     settings.errors << settings.name << ": " << diagnostic(failure, &suggestions) << '\n'
-                    << level.usage(settings.name, settings.command_optional);
+                    << level.usage(settings.name, failure.command(), settings.command_optional);
   }
 
  private:
@@ -135,15 +131,16 @@ class program_run {
       tokens = std::move(expanded.tokens);
       origins = std::move(expanded.origins);
     }
-    const detail::level_options shown = [this](const subcommand* command,
-                                               const std::vector<std::string>& at)
-        -> const options_description& { return command_levels->of(command, at).shown(); };
+    const detail::level_options shown =
+        [this](const subcommand* command,
+               const std::vector<std::string>&) -> const options_description& {
+      return command_levels->of(command).shown();
+    };
     detail::command_line_levels read = detail::parse_command_levels(
         std::move(tokens), origins, command_tree(), settings.style, shown);
     path = std::move(read.path);
     for (std::size_t depth = 0; depth < read.levels.size(); ++depth) {
-      const std::vector<std::string> at(path.begin(), path.begin() + static_cast<long>(depth));
-      path_levels.push_back(&command_levels->of(read.levels[depth].command, at));
+      path_levels.push_back(&command_levels->of(read.levels[depth].command));
       maps.push_back(map_for(depth, read.levels.size()));
       store_at(depth, std::move(read.levels[depth].records));
     }
@@ -172,9 +169,20 @@ class program_run {
     try {
       store(std::move(records), *maps[depth]);
     } catch (error& failure) {
-      claim(failure, *path_levels[depth]);
+      claim(failure, depth);
       throw;
     }
+  }
+
+  // The command path of the level at `depth`.
+  std::vector<std::string> path_to(std::size_t depth) const {
+    return std::vector<std::string>(path.begin(), path.begin() + static_cast<long>(depth));
+  }
+
+  // Gives an error that no level claimed yet the command path of the level
+  // at `depth`.
+  void claim(error& failure, std::size_t depth) const {
+    if (failure.command().empty()) failure.set_command(path_to(depth));
   }
 
   // The help of the deepest level that asks for it, else the version.
@@ -182,8 +190,9 @@ class program_run {
     for (std::size_t depth = path_levels.size(); depth-- > 0;) {
       const program_level& level = *path_levels[depth];
       if (!given(level, *maps[depth], "help")) continue;
-      settings.out << level.usage(settings.name, settings.command_optional) << '\n';
-      level.write_help(settings.out);
+      const std::vector<std::string> at = path_to(depth);
+      settings.out << level.usage(settings.name, at, settings.command_optional) << '\n';
+      level.write_help(settings.out, at);
       return 0;
     }
     if (!settings.version.empty() && given(*path_levels.front(), *maps.front(), "version") &&
@@ -198,7 +207,7 @@ class program_run {
     const program_level& deepest = *path_levels.back();
     if (settings.command_optional || deepest.commands().empty()) return;
     missing_command failure(detail::command_names(deepest.commands()));
-    failure.set_command(deepest.path());
+    failure.set_command(path);
     throw failure;
   }
 
@@ -236,10 +245,11 @@ class program_run {
     for (std::size_t depth = 0; depth < path_levels.size(); ++depth) {
       try {
         notify(*maps[depth]);
-      } catch (const required_option& failure) {
-        rethrow_as_argument(failure, *path_levels[depth]);
       } catch (error& failure) {
-        claim(failure, *path_levels[depth]);
+        if (const auto* required = dynamic_cast<const required_option*>(&failure)) {
+          throw_if_argument(*required, *path_levels[depth], path_to(depth));
+        }
+        claim(failure, depth);
         throw;
       }
     }
