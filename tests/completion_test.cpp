@@ -312,15 +312,16 @@ const std::set<std::string> vcs_example_commit = {"--message=", "-m", "--all", "
 
 std::vector<completion_case> vcs_example_cases() {
   return {
-      {"vcs ", {"commit", "remote", "help"}},
-      {"vcs c", {"commit"}},
+      {"vcs ", {"commit", "ci", "remote", "help"}},
+      {"vcs c", {"commit", "ci"}},
+      {"vcs ci -", vcs_example_commit},
       {"vcs -", vcs_example_globals},
       {"vcs --", {"--directory=", "--verbose", "--completion="}},
       {"vcs --comp", {"--completion="}},
       {"vcs --completion ", {"bash", "zsh", "fish"}},
       {"vcs --completion=z", {"--completion=zsh"}},
       {"vcs -C ", {"docs", "sub"}},
-      {"vcs -C docs ", {"commit", "remote", "help"}},
+      {"vcs -C docs ", {"commit", "ci", "remote", "help"}},
       {"vcs -v -", without(vcs_example_globals, {"--verbose", "-v"}), vcs_example_globals},
       // After "--" no word names a command.
       {"vcs -- ", {}},
