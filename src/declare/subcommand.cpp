@@ -125,10 +125,10 @@ subcommand& subcommand::alias(std::string name) {
       std::find(alias_names.begin(), alias_names.end(), name) != alias_names.end()) {
     declared_twice(name);
   }
-  alias_names.push_back(name);
+  alias_names.push_back(std::move(name));
   if (parent_level != nullptr) {
     try {
-      enter_name(*parent_level, name, parent_level->names.find(command_name)->second);
+      enter_name(*parent_level, alias_names.back(), parent_level->names.find(command_name)->second);
     } catch (...) {
       alias_names.pop_back();
       throw;

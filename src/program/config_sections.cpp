@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "declare/command_access.hpp"
+#include "program/program_levels.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsers.hpp"
 
 namespace zorvat::argvane::detail {
 
 namespace {
-
-// Whether a global option takes `name`; an ambiguity is the global
-// options' to report.
-bool global_takes(const options_description& global, const std::string& name) {
-  try {
-    return global.find_nothrow(name, false) != nullptr;
-  } catch (const ambiguous_option&) {
-    return true;
-  }
-}
 
 // A name of the file split into the commands its first dotted parts name
 // and the rest, the option's name.
@@ -98,7 +89,9 @@ std::vector<std::vector<basic_option<char>>> config_sections::sort(
     parsed_options&& file, const std::vector<const subcommand*>& path) const {
   std::vector<std::vector<basic_option<char>>> levels(path.size() + 1);
   for (basic_option<char>& record : file.records) {
-    if (tree == nullptr || global_takes(global_options, record.option_key)) {
+    // A name a global option takes stays global; an ambiguity is the global
+    // options' to report.
+    if (tree == nullptr || declares(global_options, record.option_key)) {
       levels.front().push_back(std::move(record));
       continue;
     }

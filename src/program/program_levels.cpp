@@ -18,16 +18,6 @@ namespace zorvat::argvane::detail {
 
 namespace {
 
-// Whether `options` has an option that `name` names exactly; an ambiguity
-// counts as one.
-bool declares(const options_description& options, const std::string& name) {
-  try {
-    return options.find_nothrow(name, false) != nullptr;
-  } catch (const ambiguous_option&) {
-    return true;
-  }
-}
-
 shared_ptr<option_description> switch_option(const char* name, const char* description) {
   options_description made;
   made.add_options()(name, description);
@@ -63,6 +53,14 @@ std::string joined(const std::string& name, const std::vector<std::string>& path
 
 }  // namespace
 
+bool declares(const options_description& options, const std::string& name) {
+  try {
+    return options.find_nothrow(name, false) != nullptr;
+  } catch (const ambiguous_option&) {
+    return true;
+  }
+}
+
 program_level::program_level(const options_description& options,
                              const positional_options_description* positional,
                              const automatic_options& added)
@@ -87,7 +85,8 @@ const command_list& program_level::commands() const {
 std::string program_level::usage(const std::string& name, const std::vector<std::string>& path,
                                  bool command_optional) const {
   std::string last_part;
-  if (!commands().empty()) last_part = command_optional ? "[COMMAND [ARGS]...]" : "COMMAND [ARGS]...";
+  if (!commands().empty())
+    last_part = command_optional ? "[COMMAND [ARGS]...]" : "COMMAND [ARGS]...";
   // A level with commands takes no positional arguments of its own.
   const positional_options_description* arguments = commands().empty() ? positional_names : nullptr;
   return usage_line(joined(name, path), shown_options, arguments, last_part, 80);

@@ -18,6 +18,10 @@
 
 namespace zorvat::argvane::detail {
 
+// Whether `options` has an option that `name` names exactly (a wildcard
+// that covers it included); an ambiguity counts as one.
+bool declares(const options_description& options, const std::string& name);
+
 // The options program::run adds at a level, when the level declares none of
 // that name.
 struct automatic_options {
@@ -30,8 +34,7 @@ class program_level {
  public:
   // The flat options and their positional description (null: none).
   program_level(const options_description& options,
-                const positional_options_description* positional,
-                const automatic_options& added);
+                const positional_options_description* positional, const automatic_options& added);
   // The top level of `commands` (`command` null) or one of its commands.
   program_level(const command_set& commands, const subcommand* command,
                 const automatic_options& added);
