@@ -56,7 +56,10 @@ TEST(errors_test, messages_of_every_class) {
        typeid(po::too_many_positional_options_error), "too many positional options"},
       {"invalid_command_line_style", [] { throw po::invalid_command_line_style("bad style"); },
        typeid(po::invalid_command_line_style), "bad style"},
-      {"missing_command", [] { throw po::missing_command({"clone", "commit", "log"}); },
+      {"missing_command",
+       [] {
+         throw po::missing_command({"clone", "commit", "log"});
+       },
        typeid(po::missing_command), "a command is required (one of: clone, commit, log)"},
       {"missing_argument", [] { throw po::missing_argument("url", "URL"); },
        typeid(po::missing_argument), "missing required argument 'URL'"},

@@ -179,28 +179,33 @@ class scoped_directory {
 class tool_program : public ::testing::Test {
  protected:
   tool_program() {
-    commands.options().add_options()                                        //
-        ("verbose,v", po::count_switch(), "say more (repeatable)")          //
-        ("git-dir", po::value<std::string>()->value_name("DIR")->set_default(".git")->env(
-                        "ARGVANE_PROGRAM_TEST_DIR"),
+    commands.options().add_options()                                //
+        ("verbose,v", po::count_switch(), "say more (repeatable)")  //
+        ("git-dir",
+         po::value<std::string>()->value_name("DIR")->set_default(".git")->env(
+             "ARGVANE_PROGRAM_TEST_DIR"),
          "where the repository is");
     po::subcommand& clone = commands.add_subcommand("clone", "copy a repository").alias("cl");
-    clone.options().add_options()                                                           //
-        ("url", po::value<std::string>()->required(), "the repository to copy")             //
+    clone.options().add_options()                                                //
+        ("url", po::value<std::string>()->required(), "the repository to copy")  //
         ("depth", po::value<int>()->value_name("N"), "copy the last N commits only");
     clone.positional().add("url", 1);
-    commands.add_subcommand("commit", "record the changes").options().add_options()       //
+    commands.add_subcommand("commit", "record the changes")
+        .options()
+        .add_options()                                                                         //
         ("message,m", po::value<std::string>()->value_name("MSG")->required(), "the message")  //
         ("amend", po::bool_switch(), "replace the last commit");
-    commands.add_subcommand("log", "show the history").options().add_options()             //
+    commands.add_subcommand("log", "show the history")
+        .options()
+        .add_options()                                                                         //
         ("max-count,n", po::value<int>()->value_name("N")->set_default(10), "show N commits")  //
         ("oneline", po::bool_switch(), "one line per commit");
     po::subcommand& remote = commands.add_subcommand("remote", "manage the remotes");
     remote.options().add_options()("verbose,v", po::bool_switch(), "show the URLs");
     po::subcommand& add = remote.add_subcommand("add", "add a remote");
-    add.options().add_options()                                     //
-        ("fetch,f", po::bool_switch(), "fetch at once")             //
-        ("name", po::value<std::string>(), "the remote's name")     //
+    add.options().add_options()                                  //
+        ("fetch,f", po::bool_switch(), "fetch at once")          //
+        ("name", po::value<std::string>(), "the remote's name")  //
         ("url", po::value<std::string>()->required(), "its URL");
     add.positional().add("name", 1).add("url", 1);
     po::subcommand& remove = remote.add_subcommand("remove", "remove a remote");
@@ -310,14 +315,15 @@ TEST(program_test, help_of_a_level_that_declares_help_or_h) {
   po::command_set commands("tool");
   commands.options().add_options()("help", po::bool_switch(), "the program's own help");
   commands.add_subcommand("run", "").options().add_options()("host,h", po::value<std::string>(),
-                                                              "the host");
+                                                             "the host");
   const auto run = [&](std::vector<const char*> argv, std::string& out) {
     std::ostringstream out_stream;
     std::ostringstream errors;
     po::command_values values;
     const std::optional<int> status =
-        po::program().streams(out_stream, errors).run(static_cast<int>(argv.size()), argv.data(),
-                                                       commands, values);
+        po::program()
+            .streams(out_stream, errors)
+            .run(static_cast<int>(argv.size()), argv.data(), commands, values);
     out = out_stream.str();
     return status;
   };
@@ -354,10 +360,14 @@ TEST_F(tool_program, the_version_at_the_top_level) {
   const std::vector<version_case> cases = {
       {{"--version"}, 0, "tool 2.0\n", ""},
       // An error on the command line comes first.
-      {{"--version", "log", "--bogus"}, 2, "",
+      {{"--version", "log", "--bogus"},
+       2,
+       "",
        "tool: unknown option bogus (command line argument 3)\n" + log_usage},
       {{"--version", "log"}, 0, "tool 2.0\n", ""},
-      {{"log", "--version"}, 2, "",
+      {{"log", "--version"},
+       2,
+       "",
        "tool: unknown option version (command line argument 2)\n" + log_usage},
   };
   for (const version_case& each : cases) {
@@ -373,8 +383,7 @@ TEST_F(tool_program, the_version_at_the_top_level) {
   // Without version() there is no --version.
   const outcome without = run({"--version"});
   EXPECT_EQ(without.status, 2);
-  EXPECT_EQ(without.errors,
-            "tool: unknown option version (command line argument 1)\n" + top_usage);
+  EXPECT_EQ(without.errors, "tool: unknown option version (command line argument 1)\n" + top_usage);
 }
 
 TEST_F(tool_program, errors_report_the_usage_line_of_their_level) {
@@ -391,8 +400,9 @@ TEST_F(tool_program, errors_report_the_usage_line_of_their_level) {
       {{"clne", "x"},
        "tool: unknown command 'clne' (command line argument 1); did you mean 'clone'?\n" +
            top_usage},
-      {{"c"}, "tool: ambiguous option c: could be 'clone' or 'commit' (command line argument 1)\n" +
-                  top_usage},
+      {{"c"},
+       "tool: ambiguous option c: could be 'clone' or 'commit' (command line argument 1)\n" +
+           top_usage},
       {{"remote", "adx"},
        "tool: unknown command 'adx' (command line argument 2); did you mean 'add'?\n"
        "usage: tool remote [-h] [-v] COMMAND [ARGS]...\n"},
@@ -495,10 +505,10 @@ TEST_F(tool_program, sources_in_order) {
 // depth of the path given; keys of commands not on the path are checked.
 TEST_F(tool_program, config_file_sections_follow_the_commands) {
   const scoped_directory directory;
-  const std::string config = directory.write(
-      "toolrc",
-      "verbose = 1\n[log]\noneline = yes\nmax-count = 3\n[remote]\nverbose = true\n"
-      "[remote.add]\nfetch = true\n[clone]\ndepth = not-read\n");
+  const std::string config =
+      directory.write("toolrc",
+                      "verbose = 1\n[log]\noneline = yes\nmax-count = 3\n[remote]\nverbose = true\n"
+                      "[remote.add]\nfetch = true\n[clone]\ndepth = not-read\n");
   const po::program with = po::program("tool").config_file(config);
   EXPECT_EQ(run({"log", "-n", "5"}, with).status, std::nullopt);
   EXPECT_EQ(values.global["verbose"].as<unsigned>(), 1u);
@@ -545,7 +555,7 @@ TEST(program_test, a_key_a_global_option_declares_whole_stays_global) {
   po::command_set commands("tool");
   commands.options().add_options()("log.file", po::value<std::string>(), "the log file");
   commands.add_subcommand("log", "").options().add_options()("file", po::value<std::string>(),
-                                                              "a file");
+                                                             "a file");
   const std::string config = directory.write("toolrc", "[log]\nfile = global.txt\n");
   const char* argv[] = {"tool", "log"};
   po::command_values values;
@@ -573,7 +583,7 @@ TEST_F(tool_program, response_files_through_run) {
 TEST(program_test, global_options_anywhere_through_run) {
   po::command_set commands("tool");
   commands.global_options_anywhere().options().add_options()("verbose,v", po::count_switch(),
-                                                              "say more");
+                                                             "say more");
   commands.add_subcommand("log", "").options().add_options()("oneline", "one line");
   const char* argv[] = {"tool", "log", "-v", "--oneline", "-v"};
   po::command_values values;
@@ -586,8 +596,8 @@ TEST(program_test, global_options_anywhere_through_run) {
 // arguments, the environment.
 TEST(program_test, a_flat_program) {
   po::options_description options("Options");
-  options.add_options()                                                         //
-      ("level,l", po::value<int>()->value_name("N")->set_default(1), "how hard")  //
+  options.add_options()                                                                    //
+      ("level,l", po::value<int>()->value_name("N")->set_default(1), "how hard")           //
       ("input", po::value<std::string>()->value_name("FILE")->required(), "what to read")  //
       ("rest", po::value<std::vector<std::string>>(), "more files");
   po::positional_options_description positional;
@@ -597,9 +607,9 @@ TEST(program_test, a_flat_program) {
     std::ostringstream out_stream;
     std::ostringstream error_stream;
     po::variables_map map;
-    const std::optional<int> status = with.streams(out_stream, error_stream)
-                                          .run(static_cast<int>(arguments.size()), arguments.data(),
-                                               options, positional, map);
+    const std::optional<int> status =
+        with.streams(out_stream, error_stream)
+            .run(static_cast<int>(arguments.size()), arguments.data(), options, positional, map);
     out = out_stream.str();
     errors = error_stream.str();
     return status;

@@ -397,11 +397,11 @@ TEST_F(vcs_commands, aliases_select_their_command) {
   }
   // A prefix of aliases of two commands is ambiguous between their names.
   commands.add_subcommand("status", "").alias("cst");
-  expect_error<ambiguous_option>([&] { parse({"c"}); }, "ambiguous option c",
-                                 [](const ambiguous_option& thrown) {
-                                   EXPECT_EQ(thrown.alternative_keys,
-                                             (texts{"commit", "clone", "status"}));
-                                 });
+  expect_error<ambiguous_option>(
+      [&] { parse({"c"}); }, "ambiguous option c",
+      [](const ambiguous_option& thrown) {
+        EXPECT_EQ(thrown.alternative_keys, (texts{"commit", "clone", "status"}));
+      });
   EXPECT_EQ(commands.help_for({"cl"}), "vcs clone: copy a repository\n");
   std::ostringstream help;
   help << commands;
@@ -444,7 +444,8 @@ TEST(subcommand_test, a_name_or_alias_is_declared_once_per_level) {
          set.add_subcommand("clone", "").alias("c");
        },
        "command 'c' declared twice"},
-      {"the command's own name", [](command_set& set) { set.add_subcommand("log", "").alias("log"); },
+      {"the command's own name",
+       [](command_set& set) { set.add_subcommand("log", "").alias("log"); },
        "command 'log' declared twice"},
       {"an alias given twice",
        [](command_set& set) { set.add_subcommand("log", "").alias("l").alias("l"); },
@@ -570,7 +571,8 @@ TEST(subcommand_test, two_hundred_thousand_siblings_and_a_path_of_twenty_thousan
   EXPECT_EQ(parse_command_line(2, named, wide).command, texts{"command-123456"});
   const char* const prefix[] = {"wide", "command-"};
   expect_error<ambiguous_option>([&] { parse_command_line(2, prefix, wide); },
-                                 "ambiguous option command-", [](const ambiguous_option& thrown) {
+                                 "ambiguous option command-",
+                                 [](const ambiguous_option& thrown) {
                                    ASSERT_EQ(thrown.alternative_keys.size(), 200000u);
                                    EXPECT_EQ(thrown.alternative_keys[7], "command-7");
                                  });

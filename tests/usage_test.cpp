@@ -77,8 +77,7 @@ TEST(usage, positional_names_repeat_for_finite_counts_and_their_options_are_no_o
       ("pair", po::value<std::vector<int>>(), "");
   po::positional_options_description positional;
   positional.add("input", 1).add("pair", 2).add("rest", 1);
-  EXPECT_EQ(po::usage("tool", options, &positional),
-            "usage: tool SRC PAIR PAIR REST\n");
+  EXPECT_EQ(po::usage("tool", options, &positional), "usage: tool SRC PAIR PAIR REST\n");
   EXPECT_EQ(po::usage("tool", options), "usage: tool [--input SRC] [--pair arg]...\n");
   EXPECT_EQ(po::usage("tool", po::options_description()), "usage: tool\n");
 }

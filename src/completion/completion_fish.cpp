@@ -354,7 +354,9 @@ void write_fish_completion(std::ostream& out, const completion_command& program)
     for (const std::size_t subcommand : commands[number].subcommands) {
       const completion_command& named = *commands[subcommand].command;
       words.insert(words.end(), {named.name, named.summary});
-      for (const std::string& alias : named.aliases) words.insert(words.end(), {alias, named.summary});
+      for (const std::string& alias : named.aliases) {
+        words.insert(words.end(), {alias, named.summary});
+      }
     }
     if (!words.empty()) command_rows.emplace_back(number, words);
   }

@@ -123,8 +123,7 @@ void add_subcommands(completion_command& program, const command_list& commands) 
       parent->subcommands.push_back(std::move(model));
     }
     for (std::size_t index = 0; index < nested->size(); ++index) {
-      pending.emplace_back(&parent->subcommands[index],
-                           &command_access::nested(*(*nested)[index]));
+      pending.emplace_back(&parent->subcommands[index], &command_access::nested(*(*nested)[index]));
     }
   }
 }

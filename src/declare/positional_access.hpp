@@ -23,7 +23,8 @@ class positional_access {
   // name of the positions past the finite list last, unless it names
   // finite positions too, which then carry the mark. Linear in the number
   // of add() calls, whatever the counts.
-  static std::vector<positional_argument> arguments(const positional_options_description& positional);
+  static std::vector<positional_argument> arguments(
+      const positional_options_description& positional);
 };
 
 // How usage and help show the positional name `name`: the value name of the

@@ -2,8 +2,8 @@
 // that share a name (one run per add call at most), plus one optional name
 // for every position past the list.
 #include <algorithm>
-#include <limits>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>

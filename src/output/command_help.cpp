@@ -58,13 +58,13 @@ std::vector<two_column_row> command_rows(const command_list& commands) {
 
 bool shows_an_option(const options_description& options,
                      const std::vector<const option_description*>& left_out) {
-  return std::any_of(
-      options.options().begin(), options.options().end(),
-      [&left_out](const shared_ptr<option_description>& option) {
-        const value_declaration* declared = declaration_access::declaration(*option);
-        const bool hidden = declared != nullptr && declared->is_hidden;
-        return !hidden && std::find(left_out.begin(), left_out.end(), option.get()) == left_out.end();
-      });
+  return std::any_of(options.options().begin(), options.options().end(),
+                     [&left_out](const shared_ptr<option_description>& option) {
+                       const value_declaration* declared = declaration_access::declaration(*option);
+                       const bool hidden = declared != nullptr && declared->is_hidden;
+                       return !hidden && std::find(left_out.begin(), left_out.end(),
+                                                   option.get()) == left_out.end();
+                     });
 }
 
 }  // namespace

@@ -404,8 +404,7 @@ std::size_t name_column_width(const std::vector<two_column_row>& rows) {
 }
 
 void print_options(std::ostream& out, const options_description& options,
-                   const std::vector<const option_description*>& left_out,
-                   std::size_t name_width) {
+                   const std::vector<const option_description*>& left_out, std::size_t name_width) {
   const std::string& caption = declaration_access::caption(options);
   if (!caption.empty()) out << caption << ":\n";
   const std::vector<help_section> sections = help_sections(options, left_out, name_width);

@@ -43,7 +43,6 @@ void print_two_column_section(std::ostream& out, const std::string& caption,
 // in `left_out` as it leaves out hidden ones, with a name column at least
 // `name_width` wide in every section.
 void print_options(std::ostream& out, const options_description& options,
-                   const std::vector<const option_description*>& left_out,
-                   std::size_t name_width);
+                   const std::vector<const option_description*>& left_out, std::size_t name_width);
 
 }  // namespace zorvat::argvane::detail

@@ -131,7 +131,7 @@ class level_reader {
   // with the command's positional description.
   void read_level(const subcommand* command, const command_level* nested) {
     const std::size_t depth = result.levels.size();
-    const options_description& own = options_of(command, result.path);
+    const options_description& own = options_of(command);
     result.levels.push_back({command, parsed_options(&own)});
     reachable_options reachable;
     const bool reaches_up = anywhere && command != nullptr;
@@ -156,7 +156,8 @@ class level_reader {
     for (basic_option<char>& record : records) {
       record.origin = origin_of(record.origin);
       std::size_t owner = depth;
-      if (reaches_up && record.position == -1) owner = owner_of(reachable, record.option_key, depth);
+      if (reaches_up && record.position == -1)
+        owner = owner_of(reachable, record.option_key, depth);
       result.levels[owner].records.records.push_back(std::move(record));
     }
   }
@@ -188,7 +189,8 @@ std::shared_ptr<const options_description> path_description(
   auto merged = std::make_shared<options_description>();
   for (std::size_t depth = levels.size(); depth-- > 1;) {
     const bool deepest = depth + 1 == levels.size();
-    for (const shared_ptr<option_description>& option : levels[depth].command->options().options()) {
+    for (const shared_ptr<option_description>& option :
+         levels[depth].command->options().options()) {
       if (deepest || !shares_a_name(*option, *merged)) merged->add(option);
     }
   }
@@ -212,8 +214,7 @@ command_line_levels parse_command_levels(std::vector<std::string> tokens,
 command_parse_result parse_command_line(int argc, const char* const argv[],
                                         const command_set& commands, int style) {
   const detail::level_options own_options =
-      [&commands](const subcommand* command,
-                  const std::vector<std::string>&) -> const options_description& {
+      [&commands](const subcommand* command) -> const options_description& {
     return command != nullptr ? command->options() : commands.options();
   };
   detail::command_line_levels read = detail::parse_command_levels(

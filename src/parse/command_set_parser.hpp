@@ -24,15 +24,13 @@ struct command_line_level {
 
 // What a command line gives against a command set.
 struct command_line_levels {
-  std::vector<std::string> path;          // the commands' own names
+  std::vector<std::string> path;           // the commands' own names
   std::vector<command_line_level> levels;  // [0] the top, [i] the command path[i - 1]
 };
 
-// The options a level is read with: the top level's for null, else those of
-// the command at the end of the path given. The descriptions must outlive
-// the result.
-using level_options = std::function<const options_description&(
-    const subcommand* command, const std::vector<std::string>& path)>;
+// The options a level is read with: the top level's for null, else the
+// command's. The descriptions must outlive the result.
+using level_options = std::function<const options_description&(const subcommand* command)>;
 
 // Reads `tokens` (the arguments after the program's name) against `commands`
 // with `style` (0: common_style), as parse_command_line documents it.

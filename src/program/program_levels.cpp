@@ -77,9 +77,13 @@ program_level::program_level(const command_set& commands, const subcommand* comm
       level_command(command) {}
 
 const command_list& program_level::commands() const {
-  if (level_command != nullptr) return command_access::nested(*level_command);
-  if (command_tree != nullptr) return command_access::commands(*command_tree);
-  return command_access::commands_of(nullptr);
+  return command_access::commands_of(nested_level());
+}
+
+const command_level* program_level::nested_level() const {
+  if (level_command != nullptr) return command_access::level(*level_command);
+  if (command_tree != nullptr) return command_access::level(*command_tree);
+  return nullptr;
 }
 
 std::string program_level::usage(const std::string& name, const std::vector<std::string>& path,
@@ -111,12 +115,6 @@ const program_level& program_levels::of(const subcommand* command) {
   std::unique_ptr<program_level>& level = command_levels[command];
   if (!level) level = std::make_unique<program_level>(command_tree, command, added_options);
   return *level;
-}
-
-const program_level& program_levels::at(const std::vector<std::string>& path) {
-  if (path.empty()) return *top_level;
-  std::vector<std::string> names;
-  return of(&command_at(command_tree, path, names));
 }
 
 }  // namespace zorvat::argvane::detail

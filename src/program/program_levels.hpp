@@ -48,6 +48,8 @@ class program_level {
   const subcommand* command() const { return level_command; }
   // The nested commands; none for a flat program and a command without.
   const command_list& commands() const;
+  // The table of the nested commands' names; null for none.
+  const command_level* nested_level() const;
 
   // The usage line: "usage: NAME PATH... OPTIONS... ARGUMENTS..." and, at a
   // level with commands, "COMMAND [ARGS]..." (in brackets when
@@ -75,9 +77,6 @@ class program_levels {
   const program_level& top() const { return *top_level; }
   // The level of `command` (null: the top), made on first use.
   const program_level& of(const subcommand* command);
-  // The level that `path` (commands' own names) names. Throws
-  // unknown_command for a path that names none.
-  const program_level& at(const std::vector<std::string>& path);
 
  private:
   const command_set& command_tree;

@@ -51,7 +51,7 @@ using run_settings = detail::program_settings;
 // Whether a source other than a default gave `name` at a level whose
 // options declare it.
 bool given(const program_level& level, const variables_map& map, const char* name) {
-  if (level.shown().find_nothrow(name, false) == nullptr) return false;
+  if (!detail::declares(level.shown(), name)) return false;
   const auto found = map.find(name);
   return found != map.end() && !found->second.is_defaulted();
 }
@@ -94,6 +94,8 @@ class program_run {
     read_environment();
     read_config_file();
     if (auto status = help_or_version()) return status;
+    // Warnings about the values stored belong here, after every source and
+    // before the checks.
     notify_levels();
     return std::nullopt;
   }
@@ -111,7 +113,7 @@ class program_run {
   // "NAME: " and the diagnostic, then the usage line of the level where the
   // error arose, to the error stream.
   void report(const error& failure) const {
-    const program_level& level = level_of(failure.command());
+    const program_level& level = *levels_to(failure.command()).back();
     const options_description suggestions = suggestions_for(failure);
     settings.errors << settings.name << ": " << diagnostic(failure, &suggestions) << '\n'
                     << level.usage(settings.name, failure.command(), settings.command_optional);
@@ -132,8 +134,7 @@ class program_run {
       origins = std::move(expanded.origins);
     }
     const detail::level_options shown =
-        [this](const subcommand* command,
-               const std::vector<std::string>&) -> const options_description& {
+        [this](const subcommand* command) -> const options_description& {
       return command_levels->of(command).shown();
     };
     detail::command_line_levels read = detail::parse_command_levels(
@@ -196,7 +197,7 @@ class program_run {
       return 0;
     }
     if (!settings.version.empty() && given(*path_levels.front(), *maps.front(), "version") &&
-        path_levels.front()->own().find_nothrow("version", false) == nullptr) {
+        !detail::declares(path_levels.front()->own(), "version")) {
       settings.out << settings.name << ' ' << settings.version << '\n';
       return 0;
     }
@@ -239,8 +240,7 @@ class program_run {
     }
   }
 
-  // Warnings about the values stored (none yet) would be written here,
-  // after every source and before the checks.
+  // notify() of every level, the top one first.
   void notify_levels() {
     for (std::size_t depth = 0; depth < path_levels.size(); ++depth) {
       try {
@@ -257,13 +257,18 @@ class program_run {
 
   const command_set& command_tree() const { return command_levels->tree(); }
 
-  const program_level& level_of(const std::vector<std::string>& at) const {
-    if (command_levels == nullptr) return *path_levels.front();
-    try {
-      return command_levels->at(at);
-    } catch (const error&) {
-      return command_levels->top();
+  // The levels from the top to the one `at` names (commands' own names),
+  // as far as they name commands.
+  std::vector<const program_level*> levels_to(const std::vector<std::string>& at) const {
+    if (command_levels == nullptr) return {path_levels.front()};
+    std::vector<const program_level*> levels{&command_levels->top()};
+    for (const std::string& name : at) {
+      const subcommand* command =
+          detail::find_command(levels.back()->nested_level(), name, false).command;
+      if (command == nullptr) break;
+      levels.push_back(&command_levels->of(command));
     }
+    return levels;
   }
 
   // The options of the error's level and of the levels above it; for an
@@ -273,13 +278,11 @@ class program_run {
       return config->names_up_to(failure.command());
     }
     options_description suggestions;
-    std::vector<std::string> at = failure.command();
-    for (;;) {
-      for (const shared_ptr<option_description>& option : level_of(at).shown().options()) {
+    const std::vector<const program_level*> levels = levels_to(failure.command());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+      for (const shared_ptr<option_description>& option : (*level)->shown().options()) {
         suggestions.add(option);
       }
-      if (at.empty() || command_levels == nullptr) break;
-      at.pop_back();
     }
     return suggestions;
   }

@@ -61,8 +61,7 @@ const std::vector<std::string>& error::command() const noexcept {
 }
 
 void error::set_command(const std::vector<std::string>& path) {
-  failing_command =
-      path.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(path);
+  failing_command = path.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(path);
 }
 
 invalid_syntax::invalid_syntax(const std::string& tokens, const std::string& problem)

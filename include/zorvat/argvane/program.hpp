@@ -61,8 +61,9 @@ struct program_settings;
 
 /// What program::run read against a command set.
 struct command_values {
-  variables_map global;              ///< the values of the global options
-  std::vector<std::string> command;  ///< the command path given, e.g. {"remote", "add"}; empty for none
+  variables_map global;  ///< the values of the global options
+  std::vector<std::string>
+      command;  ///< the command path given, e.g. {"remote", "add"}; empty for none
   /// The values of the last command of the path; a name that only a command
   /// before it on the path declares ("remote -v add") is there too.
   variables_map command_options;
