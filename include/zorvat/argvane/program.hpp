@@ -61,9 +61,10 @@ struct program_settings;
 
 /// What program::run read against a command set.
 struct command_values {
-  variables_map global;  ///< the values of the global options
-  std::vector<std::string>
-      command;  ///< the command path given, e.g. {"remote", "add"}; empty for none
+  /// The values of the global options.
+  variables_map global;
+  /// The command path given, e.g. {"remote", "add"}; empty for none.
+  std::vector<std::string> command;
   /// The values of the last command of the path; a name that only a command
   /// before it on the path declares ("remote -v add") is there too.
   variables_map command_options;
@@ -127,8 +128,7 @@ struct command_values {
 ///
 /// NAME is the name given to the constructor, else the last path component
 /// of argv[0] at run() ("program" when it is missing or empty). A program
-/// holds only its settings: run() may be called any number of times, also
-/// from several threads at once when the streams allow it.
+/// holds only its settings: run() may be called any number of times.
 class ARGVANE_API program {
  public:
   /// NAME: the last path component of argv[0] at run().
@@ -136,7 +136,8 @@ class ARGVANE_API program {
   /// NAME: `name`.
   explicit program(std::string name);
 
-  /// Declares --version at the top level, printing "NAME `text`".
+  /// Declares --version at the top level, printing "NAME `text`"; an empty
+  /// text declares none.
   program& version(std::string text);
   /// Reads the configuration file at `path` when it exists.
   program& config_file(std::string path);
@@ -145,9 +146,9 @@ class ARGVANE_API program {
   program& required_config_file(std::string path);
   /// Also reads the variables that begin with `prefix` for the global (or
   /// flat) options, as parse_environment(options, prefix,
-  /// environment_policy::ignore_undeclared) does.
+  /// environment_policy::ignore_undeclared) does; an empty prefix reads none.
   program& environment(std::string prefix);
-  /// Expands @FILE arguments first, as expand_response_files does; records
+  /// Expands `@FILE` arguments first, as expand_response_files does; records
   /// and errors from a file carry its origin ("build.rsp:3").
   program& response_files();
   /// The command-line style (0, the default: the parser's default).
