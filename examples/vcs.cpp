@@ -1,6 +1,6 @@
-// vcs: a git-like tool with subcommands. Global options come before the
-// command, each command has options of its own, and "remote" has commands
-// of its own.
+// vcs: a git-like tool with subcommands, run by argvane::program. Global
+// options come before the command, each command has options of its own,
+// "remote" has commands of its own, and every level answers --help.
 //   vcs -C src --verbose commit -a -m "fix the build"
 //   vcs remote add origin https://example.org/vcs.git
 //   vcs help remote add
@@ -25,18 +25,20 @@ void declare(argvane::command_set& commands) {
                          ->value_name("SHELL"),
        "print the completion script for SHELL and exit");
 
-  argvane::subcommand& commit = commands.add_subcommand("commit", "record the changes");
+  argvane::subcommand& commit = commands.add_subcommand("commit", "record the changes").alias("ci");
   commit.options().add_options()
-      ("message,m", argvane::value<std::string>()->value_hint(argvane::value_kind::none),
+      ("message,m", argvane::value<std::string>()->value_hint(argvane::value_kind::none)
+                        ->required(),
        "the commit message")
       ("all,a", "take every changed file");
 
   argvane::subcommand& remote = commands.add_subcommand("remote", "manage the remote repositories");
   argvane::subcommand& add = remote.add_subcommand("add", "add a remote NAME at URL");
   add.options().add_options()
-      ("name", argvane::value<std::string>()->value_hint(argvane::value_kind::none),
+      ("name", argvane::value<std::string>()->value_hint(argvane::value_kind::none)->required(),
        "the remote's name")
-      ("url", argvane::value<std::string>()->value_hint(argvane::value_kind::none), "where it is");
+      ("url", argvane::value<std::string>()->value_hint(argvane::value_kind::none)->required(),
+       "where it is");
   add.positional().add("name", 1).add("url", 1);
 
   argvane::subcommand& help = commands.add_subcommand("help", "show the help of a command");
@@ -59,14 +61,10 @@ int refuse(const std::string& problem) {
   return 2;
 }
 
-// Runs the command the result names; returns the exit status.
-int run(const argvane::command_set& commands, const argvane::command_parse_result& parsed) {
-  argvane::variables_map global;
-  argvane::store(parsed.global, global);
-  argvane::variables_map options;
-  argvane::store(parsed.command_options, options);
-  argvane::notify(global);
-  argvane::notify(options);
+// Runs the command the values name; returns the exit status.
+int run(const argvane::command_set& commands, const argvane::command_values& values) {
+  const argvane::variables_map& global = values.global;
+  const argvane::variables_map& options = values.command_options;
 
   // zsh: vcs --completion zsh > ~/.zfunc/_vcs
   if (global.count("completion") != 0) {
@@ -74,19 +72,14 @@ int run(const argvane::command_set& commands, const argvane::command_parse_resul
                               commands);
     return 0;
   }
-  const std::vector<std::string>& command = parsed.command;
-  if (command.empty()) {
-    std::cerr << "vcs: name a command\n" << commands;
-    return 2;
-  }
+  const std::vector<std::string>& command = values.command;
+  if (command.empty()) return refuse("name a command (vcs --help lists them)");
   const auto& directory = global["directory"].as<std::string>();
   if (global.count("verbose") != 0) std::cout << "in " << directory << ":\n";
   if (command == std::vector<std::string>{"commit"}) {
-    if (options.count("message") == 0) return refuse("commit needs a message (-m TEXT)");
     std::cout << "commit" << (options.count("all") != 0 ? " (every changed file)" : "") << ": "
               << options["message"].as<std::string>() << '\n';
   } else if (command == std::vector<std::string>{"remote", "add"}) {
-    if (options.count("url") == 0) return refuse("remote add needs a NAME and a URL");
     std::cout << "remote " << options["name"].as<std::string>() << " is now "
               << options["url"].as<std::string>() << '\n';
   } else if (command == std::vector<std::string>{"help"}) {
@@ -104,9 +97,14 @@ int run(const argvane::command_set& commands, const argvane::command_parse_resul
 int main(int argc, char* argv[]) {
   argvane::command_set commands("vcs");
   declare(commands);
+  argvane::command_values values;
+  // --completion needs no command, so a command line may name none.
+  if (auto status = argvane::program().optional_command().run(argc, argv, commands, values)) {
+    return *status;
+  }
   try {
-    return run(commands, argvane::parse_command_line(argc, argv, commands));
-  } catch (const argvane::error& failure) {
+    return run(commands, values);
+  } catch (const argvane::error& failure) {  // help_for of a topic that names no command
     std::cerr << "vcs: " << argvane::diagnostic(failure) << '\n';
     return 2;
   }

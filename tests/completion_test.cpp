@@ -312,15 +312,16 @@ const std::set<std::string> vcs_example_commit = {"--message=", "-m", "--all", "
 
 std::vector<completion_case> vcs_example_cases() {
   return {
-      {"vcs ", {"commit", "remote", "help"}},
-      {"vcs c", {"commit"}},
+      {"vcs ", {"commit", "ci", "remote", "help"}},
+      {"vcs c", {"commit", "ci"}},
+      {"vcs ci -", vcs_example_commit},
       {"vcs -", vcs_example_globals},
       {"vcs --", {"--directory=", "--verbose", "--completion="}},
       {"vcs --comp", {"--completion="}},
       {"vcs --completion ", {"bash", "zsh", "fish"}},
       {"vcs --completion=z", {"--completion=zsh"}},
       {"vcs -C ", {"docs", "sub"}},
-      {"vcs -C docs ", {"commit", "remote", "help"}},
+      {"vcs -C docs ", {"commit", "ci", "remote", "help"}},
       {"vcs -v -", without(vcs_example_globals, {"--verbose", "-v"}), vcs_example_globals},
       // After "--" no word names a command.
       {"vcs -- ", {}},
@@ -482,6 +483,25 @@ TEST_P(vcs_completion, completes_subcommands_and_every_kind_of_value) {
   if (const std::string reason = missing(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
   check_cases(GetParam(), script_for(script_shell(GetParam()), version_control()), "vcs",
               vcs_cases());
+}
+
+// Aliases are offered beside the names, select their command, and a prefix
+// of a name and an alias of one command selects it.
+TEST_P(vcs_completion, completes_aliases_of_subcommands) {
+  if (const std::string reason = missing(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
+  completion_command vcs = version_control();
+  vcs.subcommands[0].aliases = {"ci", "commit-changes"};
+  vcs.subcommands[1].subcommands[1].aliases = {"rm"};
+  const std::vector<completion_case> cases = {
+      {"vcs ", {"commit", "ci", "commit-changes", "remote"}},
+      {"vcs c", {"commit", "ci", "commit-changes"}},
+      {"vcs ci -", commit_options},
+      {"vcs comm -", commit_options},
+      {"vcs commit-changes --amend -", without(commit_options, {"--amend"}), commit_options},
+      {"vcs remote ", {"add", "remove", "rm"}},
+      {"vcs remote rm ", {"origin", "upstream"}},
+  };
+  check_cases(GetParam(), script_for(script_shell(GetParam()), vcs), "vcs", cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -764,6 +784,37 @@ TEST(completion_test, model_of_a_command_set) {
   EXPECT_EQ(second.subcommands[0].summary, "add one");
   ASSERT_EQ(second.subcommands[0].options.size(), 1u);
   EXPECT_EQ(second.subcommands[0].options[0].long_name, "fetch");
+}
+
+// The model holds the aliases; a script leaves out those no one can type.
+TEST(completion_test, aliases_in_the_model_and_in_the_script) {
+  command_set commands("tool");
+  commands.add_subcommand("commit", "record").alias("ci").alias("c\ti");
+  const completion_command model = detail::completion_model(commands);
+  ASSERT_EQ(model.subcommands.size(), 1u);
+  EXPECT_EQ(model.subcommands[0].aliases, (std::vector<std::string>{"ci", "c\ti"}));
+  std::ostringstream script;
+  write_completion(script, shell::bash, commands);
+  EXPECT_NE(script.str().find("command_names=('commit' 'ci')"), std::string::npos);
+  EXPECT_NE(script.str().find("command_ids=('1' '1')"), std::string::npos);
+}
+
+// Commands nested 30,000 deep: the model is built, cleaned, numbered,
+// written and destroyed without recursion, for every shell.
+TEST(completion_test, commands_nested_30000_deep) {
+  constexpr int depth = 30000;
+  command_set commands("deep");
+  subcommand* level = &commands.add_subcommand("c0", "");
+  for (int index = 1; index < depth; ++index) {
+    level = &level->add_subcommand("c" + std::to_string(index), "level");
+  }
+  level->options().add_options()("innermost", "the deepest option");
+  for (const shell which : {shell::bash, shell::zsh, shell::fish}) {
+    std::ostringstream script;
+    write_completion(script, which, commands);
+    EXPECT_NE(script.str().find("innermost"), std::string::npos);
+    EXPECT_NE(script.str().find("c29999"), std::string::npos);
+  }
 }
 
 TEST(completion_test, positional_lists_past_the_limit_repeat_their_last_position) {

@@ -56,6 +56,13 @@ TEST(errors_test, messages_of_every_class) {
        typeid(po::too_many_positional_options_error), "too many positional options"},
       {"invalid_command_line_style", [] { throw po::invalid_command_line_style("bad style"); },
        typeid(po::invalid_command_line_style), "bad style"},
+      {"missing_command",
+       [] {
+         throw po::missing_command({"clone", "commit", "log"});
+       },
+       typeid(po::missing_command), "a command is required (one of: clone, commit, log)"},
+      {"missing_argument", [] { throw po::missing_argument("url", "URL"); },
+       typeid(po::missing_argument), "missing required argument 'URL'"},
   };
   for (const message_case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -77,6 +84,30 @@ TEST(errors_test, data_fields) {
   const po::invalid_option_value value("12x");
   const po::validation_error& as_validation_error = value;
   EXPECT_EQ(as_validation_error.option_name(), "");
+
+  const po::missing_command no_command({"clone", "log"});
+  EXPECT_EQ(no_command.known_commands(), (std::vector<std::string>{"clone", "log"}));
+
+  // A missing argument is a missing required option, keyed as the option.
+  const po::missing_argument argument("url", "URL");
+  const po::required_option& as_required = argument;
+  EXPECT_EQ(argument.argument_name(), "URL");
+  EXPECT_EQ(as_required.option_names(), std::vector<std::string>{"url"});
+  EXPECT_EQ(as_required.option_name(), "url");
+}
+
+// The command path of the level an error arose at: empty until set, copied
+// with the error, independent between copies, and never in what().
+TEST(errors_test, the_command_path_rides_along) {
+  po::unknown_option failure("dpeth");
+  EXPECT_TRUE(failure.command().empty());
+  failure.set_command({"remote", "add"});
+  EXPECT_EQ(failure.command(), (std::vector<std::string>{"remote", "add"}));
+  EXPECT_STREQ(failure.what(), "unknown option dpeth");
+  po::unknown_option copy = failure;
+  copy.set_command({});
+  EXPECT_TRUE(copy.command().empty());
+  EXPECT_EQ(failure.command(), (std::vector<std::string>{"remote", "add"}));
 }
 
 TEST(errors_test, validation_error_names_the_option_once_set) {
@@ -140,6 +171,8 @@ TEST(errors_test, origins_and_keys_leave_what_unchanged) {
       std::make_shared<po::invalid_command_line_style>("bad style"),
       std::make_shared<po::validation_error>("bad"),
       std::make_shared<po::invalid_option_value>(std::string("12x")),
+      std::make_shared<po::missing_command>(std::vector<std::string>{"log"}),
+      std::make_shared<po::missing_argument>("url", "URL"),
   };
   const po::value_origin origin = po::value_origin::config_file("app.ini", 3);
   for (const std::shared_ptr<po::error>& failure : errors) {

@@ -3,6 +3,8 @@
 // diagnostics of those errors, and the help of the set and of one command.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/subcommand.hpp"
+#include "zorvat/argvane/token_list.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
@@ -44,6 +47,7 @@ class vcs_commands : public ::testing::Test {
     commands.add_subcommand("show", "show an object");
     commands.add_subcommand("stash", "put changes aside").options().add_options()("patch,p", "");
     subcommand& remote = commands.add_subcommand("remote", "manage remotes");
+    remote_command = &remote;
     remote.options().add_options()("verbose,v", "remote: name the URLs");
     subcommand& add = remote.add_subcommand("add", "add a remote");
     add.options().add_options()                              //
@@ -63,7 +67,11 @@ class vcs_commands : public ::testing::Test {
     return parse_command_line(static_cast<int>(argv.size()), argv.data(), commands, with_style);
   }
 
+  // The command remote, which the fixture declares.
+  subcommand& find_remote() { return *remote_command; }
+
   command_set commands{"vcs"};
+  subcommand* remote_command = nullptr;
 };
 
 // key, each value token in brackets, #position.
@@ -265,8 +273,8 @@ TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
   set_help << commands;
   EXPECT_EQ(set_help.str(),
             "Options:\n"
-            "  -C [ --directory ] arg run in DIR\n"
-            "  -v [ --verbose ]       say more\n"
+            "  -C [ --directory ] arg     run in DIR\n"
+            "  -v [ --verbose ]           say more\n"
             "\n"
             "Commands:\n"
             "  commit                     record changes\n"
@@ -289,8 +297,8 @@ TEST_F(vcs_commands, help_of_the_set_and_of_one_command) {
   EXPECT_EQ(commands.help_for({"remote", "remove"}),
             "vcs remote remove: remove a remote\n"
             "\n"
-            "Options:\n"
-            "  --name arg\n");
+            "Arguments:\n"
+            "  NAME\n");
 
   // A path is read by exact names only; the error carries no origin.
   struct unknown_path {
@@ -362,6 +370,253 @@ TEST(subcommand_test, references_stay_valid_and_names_are_unique) {
   expect_error<error>([&] { again.add_subcommand("once", ""); }, "command 'once' declared twice");
   once.add_subcommand("x", "");
   expect_error<error>([&] { once.add_subcommand("x", ""); }, "command 'x' declared twice");
+}
+
+// Aliases select their command exactly and by prefix, as names do; results
+// hold the command's own name.
+TEST_F(vcs_commands, aliases_select_their_command) {
+  commands.add_subcommand("clone", "copy a repository").alias("cl").alias("copy");
+  find_remote().alias("rm");
+  struct alias_case {
+    texts tokens;
+    int style;
+    texts command;
+  };
+  const int exact = style::common_style & ~style::name_prefix_matching;
+  const std::vector<alias_case> cases = {
+      {{"cl"}, 0, {"clone"}},
+      {{"copy"}, exact, {"clone"}},
+      // A prefix of a name and an alias of one command selects it.
+      {{"cop"}, 0, {"clone"}},
+      {{"rm", "add", "n", "u"}, 0, {"remote", "add"}},
+      {{"rm", "remove", "n"}, exact, {"remote", "remove"}},
+  };
+  for (const alias_case& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.tokens));
+    EXPECT_EQ(parse(each.tokens, each.style).command, each.command);
+  }
+  // A prefix of aliases of two commands is ambiguous between their names.
+  commands.add_subcommand("status", "").alias("cst");
+  expect_error<ambiguous_option>(
+      [&] { parse({"c"}); }, "ambiguous option c",
+      [](const ambiguous_option& thrown) {
+        EXPECT_EQ(thrown.alternative_keys, (texts{"commit", "clone", "status"}));
+      });
+  EXPECT_EQ(commands.help_for({"cl"}), "vcs clone: copy a repository\n");
+  std::ostringstream help;
+  help << commands;
+  EXPECT_EQ(help.str(),
+            "Options:\n"
+            "  -C [ --directory ] arg run in DIR\n"
+            "  -v [ --verbose ]       say more\n"
+            "\n"
+            "Commands:\n"
+            "  commit                 record changes\n"
+            "  show                   show an object\n"
+            "  stash                  put changes aside\n"
+            "  remote, rm             manage remotes\n"
+            "  clone, cl, copy        copy a repository\n"
+            "  status, cst\n");
+}
+
+TEST(subcommand_test, a_name_or_alias_is_declared_once_per_level) {
+  struct clash_case {
+    const char* what;
+    std::function<void(command_set&)> declare;
+    std::string message;
+  };
+  const std::vector<clash_case> cases = {
+      {"an alias of an existing name",
+       [](command_set& set) {
+         set.add_subcommand("log", "");
+         set.add_subcommand("commit", "").alias("log");
+       },
+       "command 'log' declared twice"},
+      {"a name of an existing alias",
+       [](command_set& set) {
+         set.add_subcommand("commit", "").alias("ci");
+         set.add_subcommand("ci", "");
+       },
+       "command 'ci' declared twice"},
+      {"an alias of two commands",
+       [](command_set& set) {
+         set.add_subcommand("commit", "").alias("c");
+         set.add_subcommand("clone", "").alias("c");
+       },
+       "command 'c' declared twice"},
+      {"the command's own name",
+       [](command_set& set) { set.add_subcommand("log", "").alias("log"); },
+       "command 'log' declared twice"},
+      {"an alias given twice",
+       [](command_set& set) { set.add_subcommand("log", "").alias("l").alias("l"); },
+       "command 'l' declared twice"},
+      {"among nested commands",
+       [](command_set& set) {
+         subcommand& remote = set.add_subcommand("remote", "");
+         remote.add_subcommand("remove", "").alias("rm");
+         remote.add_subcommand("rm", "");
+       },
+       "command 'rm' declared twice"},
+  };
+  for (const clash_case& each : cases) {
+    SCOPED_TRACE(each.what);
+    command_set set("prog");
+    expect_error<error>([&] { each.declare(set); }, each.message);
+  }
+  // Levels are apart: the same alias at two levels is fine, and a refused
+  // alias leaves the command as it was.
+  command_set set("prog");
+  subcommand& remote = set.add_subcommand("remote", "").alias("r");
+  remote.add_subcommand("rename", "").alias("r");
+  EXPECT_THROW(remote.alias("r"), error);
+  EXPECT_EQ(remote.aliases(), texts{"r"});
+  const char* const argv[] = {"prog", "r", "r"};
+  EXPECT_EQ(parse_command_line(3, argv, set).command, (texts{"remote", "rename"}));
+}
+
+// With global_options_anywhere, an option of an enclosing level may follow
+// a command name; its record goes to the level that declares it, and a name
+// the command declares itself stays the command's.
+TEST_F(vcs_commands, global_options_anywhere_go_to_their_level) {
+  commands.global_options_anywhere();
+  struct anywhere_case {
+    texts tokens;
+    texts global;
+    texts command_options;
+  };
+  const std::vector<anywhere_case> cases = {
+      {{"commit", "-C", "src", "-m", "x"}, {"directory[src]"}, {"message[x]"}},
+      {{"-C", "a", "commit", "--directory", "b"}, {"directory[a]", "directory[b]"}, {}},
+      // remote declares --verbose: after remote (and after add, which has its
+      // own) the name is the command's.
+      {{"remote", "-v", "remove", "-C", "d", "n"}, {"directory[d]"}, {"verbose", "name[n]#0"}},
+      {{"remote", "add", "-v", "2", "-C", "d", "n", "u"},
+       {"directory[d]"},
+       {"verbose[2]", "name[n]#0", "url[u]#1"}},
+      // An option of remote after remove is remote's.
+      {{"remote", "remove", "-v", "n"}, {}, {"verbose", "name[n]#0"}},
+  };
+  for (const anywhere_case& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.tokens));
+    const command_parse_result result = parse(each.tokens);
+    EXPECT_EQ(describe(result.global), each.global);
+    EXPECT_EQ(describe(result.command_options), each.command_options);
+  }
+  expect_error<unknown_option>([&] { parse({"commit", "--fetch"}); }, "unknown option fetch");
+}
+
+// Every parse error names the level where it arose: the commands chosen
+// before it, for an unknown or ambiguous command the level that expected it.
+TEST_F(vcs_commands, errors_name_the_command_path_of_their_level) {
+  struct level_case {
+    texts tokens;
+    const std::type_info& type;
+    std::string what;
+    texts command;
+  };
+  const std::vector<level_case> cases = {
+      {{"--bogus"}, typeid(unknown_option), "unknown option bogus", {}},
+      {{"comit"}, typeid(unknown_command), "unknown command 'comit'", {}},
+      {{"s"}, typeid(ambiguous_option), "ambiguous option s", {}},
+      {{"commit", "--bogus"}, typeid(unknown_option), "unknown option bogus", {"commit"}},
+      {{"remote", "x"}, typeid(unknown_command), "unknown command 'x'", {"remote"}},
+      {{"remote", "add", "-v"},
+       typeid(invalid_command_line_syntax),
+       "required parameter is missing in 'verbose'",
+       {"remote", "add"}},
+      {{"remote", "remove", "a", "b"},
+       typeid(too_many_positional_options_error),
+       "too many positional options",
+       {"remote", "remove"}},
+  };
+  for (const level_case& each : cases) {
+    SCOPED_TRACE(::testing::PrintToString(each.tokens));
+    expect_error<error>([&] { parse(each.tokens); }, each.type, each.what,
+                        [&](const error& thrown) { EXPECT_EQ(thrown.command(), each.command); });
+  }
+}
+
+// One engine reads the whole command line: each level goes on where the one
+// before stopped, so the records of every level refer into one token list,
+// which no level copies.
+TEST_F(vcs_commands, every_level_reads_from_one_token_list) {
+  const command_parse_result result =
+      parse({"-C", "src", "remote", "-v", "add", "-v", "2", "origin", "u"});
+  std::vector<const void*> stores;
+  const auto store_of = [](const option& record) -> const void* {
+    std::uint32_t place = 0;
+    return detail::token_list_access::store_of(record.value_tokens, place);
+  };
+  stores.push_back(store_of(result.global.records.front()));
+  for (const option& record : result.command_options.records) {
+    if (!record.value_tokens.empty()) stores.push_back(store_of(record));
+  }
+  ASSERT_EQ(stores.size(), 4u);
+  EXPECT_NE(stores.front(), nullptr);
+  for (const void* store : stores) EXPECT_EQ(store, stores.front());
+}
+
+// Many commands beside each other and a path of many levels: a name table
+// per level and one token list read once make both linear (the quadratic
+// scans and copies took minutes for these sizes).
+TEST(subcommand_test, two_hundred_thousand_siblings_and_a_path_of_twenty_thousand_levels) {
+  constexpr int siblings = 200000;
+  command_set wide("wide");
+  for (int index = 0; index < siblings; ++index) {
+    wide.add_subcommand("command-" + std::to_string(index), "");
+  }
+  expect_error<error>([&] { wide.add_subcommand("command-199999", ""); },
+                      "command 'command-199999' declared twice");
+  const char* const named[] = {"wide", "command-123456"};
+  EXPECT_EQ(parse_command_line(2, named, wide).command, texts{"command-123456"});
+  const char* const prefix[] = {"wide", "command-"};
+  expect_error<ambiguous_option>([&] { parse_command_line(2, prefix, wide); },
+                                 "ambiguous option command-",
+                                 [](const ambiguous_option& thrown) {
+                                   ASSERT_EQ(thrown.alternative_keys.size(), 200000u);
+                                   EXPECT_EQ(thrown.alternative_keys[7], "command-7");
+                                 });
+
+  constexpr int depth = 20000;
+  command_set deep("deep");
+  subcommand* level = &deep.add_subcommand("c0", "");
+  for (int index = 1; index < depth; ++index) {
+    level = &level->add_subcommand("c" + std::to_string(index), "");
+    level->options().add_options()("x", value<int>(), "");
+  }
+  texts tokens;
+  std::vector<const char*> argv{"deep"};
+  for (int index = 0; index < depth; ++index) {
+    tokens.push_back("c" + std::to_string(index));
+    if (index % 2 == 0 && index > 0) tokens.insert(tokens.end(), {"--x", std::to_string(index)});
+  }
+  for (const std::string& token : tokens) argv.push_back(token.c_str());
+  const command_parse_result result =
+      parse_command_line(static_cast<int>(argv.size()), argv.data(), deep);
+  ASSERT_EQ(result.command.size(), static_cast<std::size_t>(depth));
+  EXPECT_EQ(result.command.back(), "c19999");
+  ASSERT_EQ(result.command_options.records.size(), static_cast<std::size_t>(depth / 2 - 1));
+  EXPECT_EQ(result.command_options.records.back().value_tokens.front(), "19998");
+  EXPECT_EQ(result.command_options.records.back().origin,
+            value_origin::command_line(static_cast<int>(tokens.size()) - 2));
+}
+
+// Commands nested deeper than any stack could follow are built, looked up,
+// printed and destroyed without recursion.
+TEST(subcommand_test, commands_nested_200000_deep_are_destroyed_without_recursion) {
+  constexpr int depth = 200000;
+  auto deep = std::make_unique<command_set>("deep");
+  subcommand* level = &deep->add_subcommand("c0", "");
+  texts path{"c0"};
+  for (int index = 1; index < depth; ++index) {
+    path.push_back("c" + std::to_string(index));
+    level = &level->add_subcommand(path.back(), "");
+  }
+  EXPECT_EQ(deep->help_for(path).substr(0, 12), "deep c0 c1 c");
+  command_set moved(std::move(*deep));
+  deep.reset();
+  moved = command_set("other");
+  EXPECT_EQ(moved.program(), "other");
 }
 
 }  // namespace

@@ -68,15 +68,16 @@ TEST_F(small_usage, wraps_under_the_first_option) {
             "            FILE...\n");
 }
 
-TEST(usage, positional_names_repeat_for_finite_counts_and_sinks_with_a_description_stay_options) {
+// An option that the positional description names is shown only as its
+// positional argument, whatever its description.
+TEST(usage, positional_names_repeat_for_finite_counts_and_their_options_are_no_options) {
   po::options_description options;
   options.add_options()                                                 //
       ("input", po::value<std::string>()->value_name("SRC"), "source")  //
       ("pair", po::value<std::vector<int>>(), "");
   po::positional_options_description positional;
   positional.add("input", 1).add("pair", 2).add("rest", 1);
-  EXPECT_EQ(po::usage("tool", options, &positional),
-            "usage: tool [--input SRC] SRC PAIR PAIR REST\n");
+  EXPECT_EQ(po::usage("tool", options, &positional), "usage: tool SRC PAIR PAIR REST\n");
   EXPECT_EQ(po::usage("tool", options), "usage: tool [--input SRC] [--pair arg]...\n");
   EXPECT_EQ(po::usage("tool", po::options_description()), "usage: tool\n");
 }

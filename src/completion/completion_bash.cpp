@@ -191,7 +191,8 @@ const char* const engine =
 }
 
 )"
-    R"(# Sets index to the subcommand named $1, or that $1 is the only prefix of;
+    R"(# Sets index to the subcommand named $1, or that $1 is the only prefix of
+# (the names of one subcommand, which stand side by side, count once);
 # fails when there is none.
 @P@__command() {
   local candidate found=-1 matches=0
@@ -201,8 +202,9 @@ const char* const engine =
       index=$candidate
       return 0
     fi
+    ((found >= 0)) && [[ ${command_ids[found]} == "${command_ids[candidate]}" ]] ||
+      matches=$((matches + 1))
     found=$candidate
-    matches=$((matches + 1))
   done
   ((matches == 1)) && index=$found
 }
@@ -342,8 +344,10 @@ void write_declarations(std::ostream& out, std::size_t number, const numbered_co
   std::vector<std::string> command_ids;
   std::vector<std::string> positions;
   for (const std::size_t subcommand : numbered.subcommands) {
-    command_names.push_back(commands[subcommand].command->name);
-    command_ids.push_back(std::to_string(subcommand));
+    const completion_command& named = *commands[subcommand].command;
+    command_names.push_back(named.name);
+    command_names.insert(command_names.end(), named.aliases.begin(), named.aliases.end());
+    command_ids.resize(command_names.size(), std::to_string(subcommand));
   }
   for (const completion_value& value : command.positionals.listed) {
     positions.push_back(completer_of(value, choices));

@@ -40,7 +40,8 @@ end
 
 )"
     R"(# Prints the number of the subcommand named $argv[1], or the only one whose
-# name it begins. Reads the caller's lists.
+# name it begins (the names of one subcommand, which stand side by side,
+# count once). Reads the caller's lists.
 function @P@__command --no-scope-shadowing
     set -l at 1
     set -l matches
@@ -50,7 +51,9 @@ function @P@__command --no-scope-shadowing
             return 0
         end
         if test (string sub -l (string length -- "$argv[1]") -- "$candidate") = "$argv[1]"
-            set -a matches $at
+            if not set -q matches[1]; or test "$command_ids[$matches[-1]]" != "$command_ids[$at]"
+                set -a matches $at
+            end
         end
         set at (math $at + 1)
     end
@@ -236,8 +239,10 @@ void write_declarations(std::ostream& out, const std::vector<numbered_command>& 
       takes.emplace_back(!option.takes_value ? "0" : option.value_attached ? "2" : "1");
     }
     for (const std::size_t subcommand : commands[number].subcommands) {
-      command_names.push_back(commands[subcommand].command->name);
-      command_ids.push_back(std::to_string(subcommand));
+      const completion_command& named = *commands[subcommand].command;
+      command_names.push_back(named.name);
+      command_names.insert(command_names.end(), named.aliases.begin(), named.aliases.end());
+      command_ids.resize(command_names.size(), std::to_string(subcommand));
     }
     out << "        case " << number << "\n";
     write_list(out, "long", long_names);
@@ -349,6 +354,9 @@ void write_fish_completion(std::ostream& out, const completion_command& program)
     for (const std::size_t subcommand : commands[number].subcommands) {
       const completion_command& named = *commands[subcommand].command;
       words.insert(words.end(), {named.name, named.summary});
+      for (const std::string& alias : named.aliases) {
+        words.insert(words.end(), {alias, named.summary});
+      }
     }
     if (!words.empty()) command_rows.emplace_back(number, words);
   }

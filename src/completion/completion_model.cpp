@@ -106,17 +106,48 @@ completion_option option_of(const option_description& declared) {
   return option;
 }
 
-void add_subcommands(completion_command& parent, const command_list& commands) {
-  for (const auto& command : commands) {
-    completion_command model =
-        completion_model(command->name(), command->options(), &command->positional());
-    model.summary = completion_summary(command->summary());
-    add_subcommands(model, command_access::nested(*command));
-    parent.subcommands.push_back(std::move(model));
+// The subcommands of `program`, nested as the commands are, built without
+// recursion: a model's subcommands are all made before any of them gets its
+// own, so the models waiting on the stack never move.
+void add_subcommands(completion_command& program, const command_list& commands) {
+  std::vector<std::pair<completion_command*, const command_list*>> pending{{&program, &commands}};
+  while (!pending.empty()) {
+    const auto [parent, nested] = pending.back();
+    pending.pop_back();
+    parent->subcommands.reserve(nested->size());
+    for (const auto& command : *nested) {
+      completion_command model =
+          completion_model(command->name(), command->options(), &command->positional());
+      model.aliases = command->aliases();
+      model.summary = completion_summary(command->summary());
+      parent->subcommands.push_back(std::move(model));
+    }
+    for (std::size_t index = 0; index < nested->size(); ++index) {
+      pending.emplace_back(&parent->subcommands[index], &command_access::nested(*(*nested)[index]));
+    }
   }
 }
 
 }  // namespace
+
+// Each list of subcommands is taken out of its owner before the owner goes,
+// so no destructor reaches further down than one level.
+completion_command::~completion_command() {
+  if (subcommands.empty()) return;
+  try {
+    std::vector<std::vector<completion_command>> pending;
+    pending.push_back(std::move(subcommands));
+    while (!pending.empty()) {
+      std::vector<completion_command> level = std::move(pending.back());
+      pending.pop_back();
+      for (completion_command& command : level) {
+        if (!command.subcommands.empty()) pending.push_back(std::move(command.subcommands));
+      }
+    }
+  } catch (...) {
+    // Without memory for the list, what is left goes the recursive way.
+  }
+}
 
 std::string completion_summary(const std::string& text) {
   std::string line = text.substr(0, text.find('\n'));

@@ -48,12 +48,21 @@ struct completion_positionals {
 // The program (at the root) or one of its subcommands. Where a command has
 // subcommands, its first positional word names one of them, and the words
 // after it belong to that subcommand.
-struct completion_command {
-  std::string name;     // the program's name at the root
-  std::string summary;  // one line; empty at the root
+struct ARGVANE_API completion_command {
+  std::string name;                  // the program's name at the root
+  std::vector<std::string> aliases;  // further names of a subcommand
+  std::string summary;               // one line; empty at the root
   std::vector<completion_option> options;
   completion_positionals positionals;
   std::vector<completion_command> subcommands;
+
+  completion_command() = default;
+  completion_command(const completion_command&) = default;
+  completion_command(completion_command&&) noexcept = default;
+  completion_command& operator=(const completion_command&) = default;
+  completion_command& operator=(completion_command&&) noexcept = default;
+  // Without recursion, however deep the subcommands nest.
+  ~completion_command();
 };
 
 // Positions of a finite positional list past this many are completed like

@@ -18,12 +18,22 @@ bool has_control_character(const std::string& word) {
   });
 }
 
-void number_from(const completion_command& command, std::vector<numbered_command>& numbered) {
-  const std::size_t number = numbered.size();
-  numbered.push_back({&command, {}});
-  for (const completion_command& subcommand : command.subcommands) {
+// Numbers the commands in preorder with an explicit stack: each frame is a
+// command and the next of its subcommands to number.
+void number_from(const completion_command& program, std::vector<numbered_command>& numbered) {
+  std::vector<std::pair<std::size_t, std::size_t>> open{{0, 0}};
+  numbered.push_back({&program, {}});
+  while (!open.empty()) {
+    const std::size_t number = open.back().first;
+    const std::size_t next = open.back().second++;
+    const std::vector<completion_command>& subcommands = numbered[number].command->subcommands;
+    if (next == subcommands.size()) {
+      open.pop_back();
+      continue;
+    }
     numbered[number].subcommands.push_back(numbered.size());
-    number_from(subcommand, numbered);
+    open.emplace_back(numbered.size(), 0);
+    numbered.push_back({&subcommands[next], {}});
   }
 }
 
@@ -94,25 +104,51 @@ std::vector<numbered_command> number_commands(const completion_command& program)
   return numbered;
 }
 
-completion_command printable_model(const completion_command& program) {
+namespace {
+
+// The copy of one command, without its subcommands.
+completion_command printable_command(const completion_command& command) {
   completion_command result;
-  result.name = program.name;
-  result.summary = completion_summary(program.summary);
-  for (const completion_option& option : program.options) {
+  result.name = command.name;
+  for (const std::string& alias : command.aliases) {
+    if (!alias.empty() && !has_control_character(alias)) result.aliases.push_back(alias);
+  }
+  result.summary = completion_summary(command.summary);
+  for (const completion_option& option : command.options) {
     if (!is_printable(option)) continue;
     completion_option copy = option;
     copy.help = completion_summary(option.help);
     copy.value = printable_value(option.value);
     result.options.push_back(std::move(copy));
   }
-  for (const completion_value& value : program.positionals.listed) {
+  for (const completion_value& value : command.positionals.listed) {
     result.positionals.listed.push_back(printable_value(value));
   }
-  result.positionals.unlimited = program.positionals.unlimited;
-  result.positionals.further = printable_value(program.positionals.further);
-  for (const completion_command& subcommand : program.subcommands) {
-    if (subcommand.name.empty() || has_control_character(subcommand.name)) continue;
-    result.subcommands.push_back(printable_model(subcommand));
+  result.positionals.unlimited = command.positionals.unlimited;
+  result.positionals.further = printable_value(command.positionals.further);
+  return result;
+}
+
+}  // namespace
+
+// Copied without recursion, as the model is built: a copy's subcommands are
+// all made before any of them gets its own.
+completion_command printable_model(const completion_command& program) {
+  completion_command result = printable_command(program);
+  std::vector<std::pair<completion_command*, const completion_command*>> pending{
+      {&result, &program}};
+  while (!pending.empty()) {
+    const auto [copy, original] = pending.back();
+    pending.pop_back();
+    std::vector<const completion_command*> kept;
+    for (const completion_command& subcommand : original->subcommands) {
+      if (subcommand.name.empty() || has_control_character(subcommand.name)) continue;
+      kept.push_back(&subcommand);
+      copy->subcommands.push_back(printable_command(subcommand));
+    }
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+      pending.emplace_back(&copy->subcommands[index], kept[index]);
+    }
   }
   return result;
 }

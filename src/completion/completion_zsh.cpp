@@ -126,11 +126,14 @@ void write_dispatch(std::ostream& out, const numbered_command& numbered,
   std::string numbers;
   for (const std::size_t subcommand : numbered.subcommands) {
     const completion_command& command = *commands[subcommand].command;
-    const std::string separator = names.empty() ? "" : " ";
-    out << separator
-        << quoted_for_sh(escaped(command.name, ":") + ":" + escaped(command.summary, ""));
-    names += separator + quoted_for_sh(command.name);
-    numbers += separator + std::to_string(subcommand);
+    std::vector<std::string> command_names{command.name};
+    command_names.insert(command_names.end(), command.aliases.begin(), command.aliases.end());
+    for (const std::string& name : command_names) {
+      const std::string separator = names.empty() ? "" : " ";
+      out << separator << quoted_for_sh(escaped(name, ":") + ":" + escaped(command.summary, ""));
+      names += separator + quoted_for_sh(name);
+      numbers += separator + std::to_string(subcommand);
+    }
   }
   out << ")\n"
       << "      # No word after a \"--\" names a subcommand.\n"
@@ -140,13 +143,16 @@ void write_dispatch(std::ostream& out, const numbered_command& numbered,
       << "      fi\n"
       << "      ;;\n"
       << "    (argument)\n"
-      << "      # The subcommand the word names, or the only one whose name it begins.\n"
+      << "      # The subcommand the word names, or the only one whose names it begins.\n"
       << "      local -a names=(" << names << ") numbers=(" << numbers << ") found\n"
-      << "      local word=${(Q)words[1]} index\n"
+      << "      local word=${(Q)words[1]} index at\n"
       << "      index=${names[(Ie)$word]}\n"
       << "      if (( ! index )); then\n"
-      << "        found=(${(M)names:#$word*})\n"
-      << "        (( $#found != 1 )) || index=${names[(Ie)$found[1]]}\n"
+      << "        for at in {1..$#names}; do\n"
+      << "          [[ $names[at] == $word* ]] && found+=($numbers[at])\n"
+      << "        done\n"
+      << "        found=(${(u)found})\n"
+      << "        (( $#found != 1 )) || index=${numbers[(Ie)$found[1]]}\n"
       << "      fi\n"
       << "      if (( index )); then\n"
       << "        " << function_name << "__$numbers[index] && ret=0\n"

@@ -47,6 +47,11 @@ class declaration_access {
     return declared.more_watchers;
   }
 
+  // The caption `collection` prints its help under; empty for none.
+  static const std::string& caption(const options_description& collection) {
+    return collection.caption_text;
+  }
+
   // The line length `collection` wraps its help text to.
   static unsigned line_length(const options_description& collection) {
     return collection.help_line_width;

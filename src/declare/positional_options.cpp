@@ -2,8 +2,14 @@
 // that share a name (one run per add call at most), plus one optional name
 // for every position past the list.
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "declare/declaration_access.hpp"
+#include "declare/positional_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/positional_options.hpp"
 
@@ -60,5 +66,40 @@ void positional_options_description::shrink(unsigned long long count) {
   }
   if (!runs.empty()) runs.back().end = kept;
 }
+
+namespace detail {
+
+std::vector<positional_argument> positional_access::arguments(
+    const positional_options_description& positional) {
+  std::vector<positional_argument> arguments;
+  std::unordered_map<std::string, std::size_t> places;
+  const auto enter = [&](const std::string& name, bool unlimited) {
+    const auto known = places.emplace(name, arguments.size());
+    if (known.second) {
+      arguments.push_back({name, unlimited});
+    } else if (unlimited) {
+      arguments[known.first->second].unlimited = true;
+    }
+  };
+  for (const positional_options_description::run& each : positional.runs) {
+    if (!each.name.empty()) enter(each.name, false);
+  }
+  if (!positional.unlimited_name.empty()) enter(positional.unlimited_name, true);
+  return arguments;
+}
+
+std::string shown_argument_name(const options_description& options, const std::string& name) {
+  const option_description* option = options.find_nothrow(name, false);
+  const value_declaration* declared =
+      option != nullptr ? declaration_access::declaration(*option) : nullptr;
+  if (declared != nullptr && !declared->value_name.empty()) return declared->value_name;
+  std::string shown = name;
+  for (char& letter : shown) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  }
+  return shown;
+}
+
+}  // namespace detail
 
 }  // namespace zorvat::argvane

@@ -1,5 +1,9 @@
 // The help of a command set and of one of its commands: the options as
-// their collection prints them and the commands in the two-column layout.
+// their collection prints them, the positional arguments and the commands
+// in the two-column layout, all in one name column.
+#include "output/command_help.hpp"
+
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -8,51 +12,119 @@
 
 #include "declare/command_access.hpp"
 #include "declare/declaration_access.hpp"
+#include "declare/positional_access.hpp"
 #include "output/help_layout.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/subcommand.hpp"
 
 namespace zorvat::argvane {
 
+namespace detail {
+
 namespace {
 
-using detail::command_access;
-using detail::command_list;
+// The rows of the "Arguments:" section and the options they stand for,
+// which the options part leaves out.
+struct argument_rows {
+  std::vector<two_column_row> rows;
+  std::vector<const option_description*> options;
+};
 
-// Writes the parts that have something to show, an empty line between two:
-// the options of `options`, then the "Commands:" section of `commands`,
-// wrapped to the options' line length. `written` says whether something
-// stands before them already.
-void print_level(std::ostream& out, const options_description& options,
-                 const command_list& commands, bool written) {
-  if (!options.options().empty()) {
-    if (written) out << '\n';
-    out << options;
-    written = true;
+argument_rows arguments_of(const options_description& options,
+                           const positional_options_description* positional) {
+  argument_rows arguments;
+  if (positional == nullptr) return arguments;
+  for (const positional_argument& argument : positional_access::arguments(*positional)) {
+    const option_description* option = options.find_nothrow(argument.name, false);
+    std::string shown = shown_argument_name(options, argument.name);
+    if (argument.unlimited) shown += "...";
+    arguments.rows.push_back({std::move(shown), option != nullptr ? option->description() : ""});
+    if (option != nullptr) arguments.options.push_back(option);
   }
-  if (commands.empty()) return;
-  if (written) out << '\n';
-  std::vector<detail::two_column_row> rows;
-  rows.reserve(commands.size());
-  for (const std::unique_ptr<subcommand>& command : commands) {
-    rows.push_back({command->name(), command->summary()});
-  }
-  detail::print_two_column_section(out, "Commands", rows,
-                                   detail::declaration_access::line_length(options));
+  return arguments;
 }
 
-// The command `name` among `commands`, by its exact name.
-const subcommand& find_command(const command_list& commands, const std::string& name) {
+// "clone, cl": a command's name and then its aliases.
+std::vector<two_column_row> command_rows(const command_list& commands) {
+  std::vector<two_column_row> rows;
+  rows.reserve(commands.size());
   for (const std::unique_ptr<subcommand>& command : commands) {
-    if (command->name() == name) return *command;
+    std::string names = command->name();
+    for (const std::string& alias : command->aliases()) names += ", " + alias;
+    rows.push_back({std::move(names), command->summary()});
   }
-  throw unknown_command(name, detail::command_names(commands));
+  return rows;
+}
+
+bool shows_an_option(const options_description& options,
+                     const std::vector<const option_description*>& left_out) {
+  return std::any_of(options.options().begin(), options.options().end(),
+                     [&left_out](const shared_ptr<option_description>& option) {
+                       const value_declaration* declared = declaration_access::declaration(*option);
+                       const bool hidden = declared != nullptr && declared->is_hidden;
+                       return !hidden && std::find(left_out.begin(), left_out.end(),
+                                                   option.get()) == left_out.end();
+                     });
 }
 
 }  // namespace
 
+void write_level_help(std::ostream& out, const options_description& options,
+                      const positional_options_description* positional,
+                      const command_list& commands, bool written) {
+  const argument_rows arguments = arguments_of(options, positional);
+  const std::vector<two_column_row> commands_shown = command_rows(commands);
+  const std::size_t name_width =
+      std::max({name_column_width(options, arguments.options), name_column_width(arguments.rows),
+                name_column_width(commands_shown)});
+  const unsigned line_length = declaration_access::line_length(options);
+  const auto part_begins = [&out, &written] {
+    if (written) out << '\n';
+    written = true;
+  };
+  if (shows_an_option(options, arguments.options)) {
+    part_begins();
+    print_options(out, options, arguments.options, name_width);
+  }
+  if (!arguments.rows.empty()) {
+    part_begins();
+    print_two_column_section(out, "Arguments", arguments.rows, line_length, name_width);
+  }
+  if (!commands_shown.empty()) {
+    part_begins();
+    print_two_column_section(out, "Commands", commands_shown, line_length, name_width);
+  }
+}
+
+const subcommand& command_at(const command_set& commands, const std::vector<std::string>& path,
+                             std::vector<std::string>& own_names) {
+  const command_level* level = command_access::level(commands);
+  const subcommand* command = nullptr;
+  own_names.clear();
+  for (const std::string& name : path) {
+    command = find_command(level, name, false).command;
+    if (command == nullptr) {
+      throw unknown_command(name, command_names(command_access::commands_of(level)));
+    }
+    own_names.push_back(command->name());
+    level = command_access::level(*command);
+  }
+  return *command;
+}
+
+void write_command_title(std::ostream& out, const std::string& program,
+                         const std::vector<std::string>& path, const subcommand& command) {
+  out << program;
+  for (const std::string& name : path) out << ' ' << name;
+  if (!command.summary().empty()) out << ": " << command.summary();
+  out << '\n';
+}
+
+}  // namespace detail
+
 std::ostream& operator<<(std::ostream& out, const command_set& commands) {
-  print_level(out, commands.options(), command_access::commands(commands), false);
+  detail::write_level_help(out, commands.options(), nullptr,
+                           detail::command_access::commands(commands), false);
   return out;
 }
 
@@ -62,17 +134,11 @@ std::string command_set::help_for(const std::vector<std::string>& path) const {
     out << *this;
     return out.str();
   }
-  const command_list* level = &commands;
-  const subcommand* command = nullptr;
-  for (const std::string& name : path) {
-    command = &find_command(*level, name);
-    level = &command_access::nested(*command);
-  }
-  out << program_name;
-  for (const std::string& name : path) out << ' ' << name;
-  if (!command->summary().empty()) out << ": " << command->summary();
-  out << '\n';
-  print_level(out, command->options(), *level, true);
+  std::vector<std::string> names;
+  const subcommand& command = detail::command_at(*this, path, names);
+  detail::write_command_title(out, program_name, names, command);
+  detail::write_level_help(out, command.options(), &command.positional(),
+                           detail::command_access::nested(command), true);
   return out.str();
 }
 

@@ -317,10 +317,10 @@ void format_one(std::ostream& out, const option_description& option, std::size_t
 namespace detail {
 
 void print_two_column_section(std::ostream& out, const std::string& caption,
-                              const std::vector<two_column_row>& rows, unsigned line_length) {
+                              const std::vector<two_column_row>& rows, unsigned line_length,
+                              std::size_t name_width) {
   if (!caption.empty()) out << caption << ":\n";
-  std::size_t widest = minimum_name_column;
-  for (const two_column_row& row : rows) widest = std::max(widest, column_count(row.name) + 2);
+  const std::size_t widest = std::max(name_column_width(rows), name_width);
   for (const two_column_row& row : rows) {
     out << "  ";
     write_text(out, row.name);
@@ -336,77 +336,118 @@ void print_two_column_section(std::ostream& out, const std::string& caption,
 
 namespace {
 
-// One section of the help text: a collection (the one printed, or a group
-// inside it) and what its options and the groups inside it need.
+// One section of a collection's help: the collection itself or a group, the
+// section it stands in, the widest name column text of the options it shows,
+// and what its options and the groups inside it hold.
 struct help_section {
   const options_description* collection;
   std::size_t parent;
-  std::size_t widest;  // the widest name column text of the options shown
+  std::size_t widest;
   bool holds_shown = false;
-  bool holds_hidden = false;
+  bool holds_unshown = false;
   bool shown = true;
 };
+
+bool is_shown(const option_description& option,
+              const std::vector<const option_description*>& left_out) {
+  return !is_hidden(option) &&
+         std::find(left_out.begin(), left_out.end(), &option) == left_out.end();
+}
 
 // A section comes before the sections inside it, so walking the sections
 // backwards reaches every inner one before its parent (widths and what is
 // held are summed up from the innermost sections outwards), and walking them
 // forwards every parent before the sections inside it. A section is shown
-// unless it holds options, itself or in a group inside it, that are all
-// hidden.
+// unless it holds options, itself or in a group inside it, none of which is
+// shown.
 void finish_sections(std::vector<help_section>& sections) {
   for (std::size_t inner = sections.size(); inner-- > 1;) {
     help_section& parent = sections[sections[inner].parent];
     parent.widest = std::max(parent.widest, sections[inner].widest);
     parent.holds_shown = parent.holds_shown || sections[inner].holds_shown;
-    parent.holds_hidden = parent.holds_hidden || sections[inner].holds_hidden;
+    parent.holds_unshown = parent.holds_unshown || sections[inner].holds_unshown;
   }
   for (std::size_t current = 0; current < sections.size(); ++current) {
     help_section& section = sections[current];
-    section.shown = (section.holds_shown || !section.holds_hidden) &&
+    section.shown = (section.holds_shown || !section.holds_unshown) &&
                     (current == 0 || sections[section.parent].shown);
   }
 }
 
-}  // namespace
-
 // Sections are laid out in the order they are printed (each collection,
 // then its groups, depth first), found with an explicit stack, as groups may
 // nest as deep as memory allows. A section's name column is sized over its
-// own options and those of every group inside it.
-void options_description::print(std::ostream& out) const {
-  std::vector<help_section> sections{help_section{this, 0, minimum_name_column}};
+// own options and those of every group inside it, and is at least
+// `name_width` wide.
+std::vector<help_section> help_sections(const options_description& options,
+                                        const std::vector<const option_description*>& left_out,
+                                        std::size_t name_width) {
+  using entry = detail::declaration_access::entry;
+  const std::size_t least = std::max(minimum_name_column, name_width);
+  std::vector<help_section> sections{help_section{&options, 0, least}};
   std::vector<std::pair<std::size_t, std::size_t>> open_sections{{0, 0}};  // section, next entry
   while (!open_sections.empty()) {
     const std::size_t current = open_sections.back().first;
     const std::size_t next = open_sections.back().second++;
-    const std::vector<entry>& held = sections[current].collection->entries;
+    const std::vector<entry>& held =
+        detail::declaration_access::entries(*sections[current].collection);
     if (next == held.size()) {
       open_sections.pop_back();
     } else if (held[next].option) {
       help_section& holder = sections[current];
-      const bool hidden = is_hidden(*held[next].option);
-      holder.holds_hidden = holder.holds_hidden || hidden;
-      holder.holds_shown = holder.holds_shown || !hidden;
-      if (!hidden) {
+      const bool shown = is_shown(*held[next].option, left_out);
+      holder.holds_shown = holder.holds_shown || shown;
+      holder.holds_unshown = holder.holds_unshown || !shown;
+      if (shown) {
         holder.widest = std::max(holder.widest, column_count(name_column_text(*held[next].option)));
       }
     } else {
-      sections.push_back(help_section{held[next].group.get(), current, minimum_name_column});
+      sections.push_back(help_section{held[next].group.get(), current, least});
       open_sections.emplace_back(sections.size() - 1, 0);
     }
   }
   finish_sections(sections);
+  return sections;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::size_t name_column_width(const options_description& options,
+                              const std::vector<const option_description*>& left_out) {
+  return help_sections(options, left_out, 0).front().widest;
+}
+
+std::size_t name_column_width(const std::vector<two_column_row>& rows) {
+  std::size_t widest = minimum_name_column;
+  for (const two_column_row& row : rows) widest = std::max(widest, column_count(row.name) + 2);
+  return widest;
+}
+
+void print_options(std::ostream& out, const options_description& options,
+                   const std::vector<const option_description*>& left_out, std::size_t name_width) {
+  const std::vector<help_section> sections = help_sections(options, left_out, name_width);
   for (std::size_t current = 0; current < sections.size(); ++current) {
     if (!sections[current].shown) continue;
     const options_description& shown = *sections[current].collection;
     if (current != 0) out << '\n';
-    if (!shown.caption_text.empty()) out << shown.caption_text << ":\n";
-    for (const entry& held : shown.entries) {
-      if (!held.option || is_hidden(*held.option)) continue;
-      format_one(out, *held.option, sections[current].widest + 1, shown.help_line_width);
+    if (!declaration_access::caption(shown).empty()) {
+      out << declaration_access::caption(shown) << ":\n";
+    }
+    for (const declaration_access::entry& held : declaration_access::entries(shown)) {
+      if (!held.option || !is_shown(*held.option, left_out)) continue;
+      format_one(out, *held.option, sections[current].widest + 1,
+                 declaration_access::line_length(shown));
       out << '\n';
     }
   }
+}
+
+}  // namespace detail
+
+void options_description::print(std::ostream& out) const {
+  detail::print_options(out, *this, {}, 0);
 }
 
 std::ostream& operator<<(std::ostream& out, const options_description& description) {

@@ -3,13 +3,14 @@
 #include "zorvat/argvane/usage.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "declare/declaration_access.hpp"
+#include "declare/positional_access.hpp"
+#include "output/usage_line.hpp"
 #include "values/value_texts.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
@@ -51,13 +52,6 @@ bool is_positional_name(const std::vector<positional_run>& runs, const std::stri
                      [&](const positional_run& run) { return run.name == name; });
 }
 
-std::string upper_case(std::string text) {
-  for (char& letter : text) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  }
-  return text;
-}
-
 // The parameter shown for an option that takes a value.
 std::string parameter_of(const detail::value_declaration* declared) {
   return declared != nullptr ? detail::shown_parameter(*declared) : arg;
@@ -84,14 +78,6 @@ std::string option_part(const option_description& option) {
   return text;
 }
 
-std::string positional_part(const options_description& options, const std::string& name) {
-  const option_description* option = options.find_nothrow(name, false);
-  const detail::value_declaration* declared =
-      option != nullptr ? declaration_access::declaration(*option) : nullptr;
-  if (declared != nullptr && !declared->value_name.empty()) return declared->value_name;
-  return upper_case(name);
-}
-
 bool is_wildcard(const option_description& option) {
   const std::string& name = option.long_name();
   return !name.empty() && name.back() == '*';
@@ -104,12 +90,12 @@ std::vector<std::string> usage_parts(const options_description& options,
     if (is_wildcard(*option)) continue;
     const detail::value_declaration* declared = declaration_access::declaration(*option);
     if (declared != nullptr && declared->is_hidden) continue;
-    if (option->description().empty() && is_positional_name(runs, option->long_name())) continue;
+    if (is_positional_name(runs, option->long_name())) continue;
     parts.push_back(option_part(*option));
   }
   for (const positional_run& run : runs) {
     if (run.name.empty()) continue;
-    const std::string part = positional_part(options, run.name);
+    const std::string part = detail::shown_argument_name(options, run.name);
     if (run.unlimited) {
       parts.push_back(part + "...");
       continue;
@@ -138,11 +124,23 @@ std::string wrapped(const std::string& head, const std::vector<std::string>& par
 
 }  // namespace
 
-std::string usage(const std::string& program, const options_description& options,
-                  const positional_options_description* positional, unsigned line_length) {
+namespace detail {
+
+std::string usage_line(const std::string& program, const options_description& options,
+                       const positional_options_description* positional,
+                       const std::string& last_part, unsigned line_length) {
   const std::vector<positional_run> runs =
       positional != nullptr ? positional_runs(*positional) : std::vector<positional_run>();
-  return wrapped("usage: " + program, usage_parts(options, runs), line_length);
+  std::vector<std::string> parts = usage_parts(options, runs);
+  if (!last_part.empty()) parts.push_back(last_part);
+  return wrapped("usage: " + program, parts, line_length);
+}
+
+}  // namespace detail
+
+std::string usage(const std::string& program, const options_description& options,
+                  const positional_options_description* positional, unsigned line_length) {
+  return detail::usage_line(program, options, positional, std::string(), line_length);
 }
 
 }  // namespace zorvat::argvane

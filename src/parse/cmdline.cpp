@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -278,6 +279,46 @@ void cmdline::extra_style_parser(token_list_parser parser) {
 
 void cmdline::stop_at_first_positional() { stop_at_positional = true; }
 
+void cmdline::keep_rest_in_place() { rest_in_place = true; }
+
+void cmdline::set_stop_at_first_positional(bool stop) { stop_at_positional = stop; }
+
+bool cmdline::has_rest() const {
+  if (kept.store != nullptr) return kept.next < kept.store->tokens.size();
+  return !arguments.empty();
+}
+
+int cmdline::first_rest_argument() const { return first_argument; }
+
+std::string cmdline::take_first_of_rest() {
+  ++first_argument;
+  if (kept.store != nullptr) return std::move(kept.store->tokens[kept.next++]);
+  std::string first = std::move(arguments.front());
+  arguments.erase(arguments.begin());
+  return first;
+}
+
+cmdline::kept_rest::kept_rest(const kept_rest& other) {
+  if (other.store == nullptr) return;
+  auto copy = std::make_unique<token_store<char>>();
+  const auto& tokens = other.store->tokens;
+  copy->tokens.assign(tokens.begin() + static_cast<std::ptrdiff_t>(other.next), tokens.end());
+  store = copy.release();
+}
+
+cmdline::kept_rest::kept_rest(kept_rest&& other) noexcept
+    : store(std::exchange(other.store, nullptr)), next(other.next) {}
+
+cmdline::kept_rest& cmdline::kept_rest::operator=(kept_rest other) noexcept {
+  std::swap(store, other.store);
+  std::swap(next, other.next);
+  return *this;
+}
+
+cmdline::kept_rest::~kept_rest() {
+  if (store != nullptr) release_store(store);
+}
+
 // Without a custom style parser, which works on the token vector itself,
 // the tokens move into a counted store for the run, and records refer to
 // the tokens they take whole instead of holding copies; the tokens left
@@ -286,15 +327,22 @@ std::vector<basic_option<char>> cmdline::run() {
   const parser_list parsers = build_parser_list();
   running_custom_parser = custom_style_parser;
   token_store<char>* store = nullptr;
-  if (!custom_style_parser) {
+  std::size_t start = 0;
+  if (kept.store != nullptr) {
+    store = std::exchange(kept.store, nullptr);
+    start = kept.next;
+  } else if (!custom_style_parser) {
     store = new token_store<char>();
     store->tokens = std::move(arguments);
     arguments.clear();
   }
-  token_cursor rest{store != nullptr ? store->tokens : arguments, 0, first_argument, store};
+  token_cursor rest{store != nullptr ? store->tokens : arguments, start,
+                    first_argument - static_cast<int>(start), store};
   record_list result;
   try {
-    result.reserve(rest.size());  // usually one record per token
+    // Usually one record per token; a run that may stop early reserves
+    // nothing for the tokens it may never read.
+    if (!stop_at_positional) result.reserve(rest.size());
     stopped = false;
     while (!rest.empty() && !stopped) parse_first_token(parsers, rest, result);
   } catch (...) {
@@ -317,6 +365,11 @@ void cmdline::end_run(token_cursor& rest) noexcept {
     return;
   }
   first_argument = rest.front_argument();
+  if (rest_in_place && stopped) {
+    kept.store = rest.store;
+    kept.next = rest.next;
+    return;
+  }
   try {
     arguments.assign(
         std::make_move_iterator(rest.tokens.begin() + static_cast<std::ptrdiff_t>(rest.next)),

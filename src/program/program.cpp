@@ -4,8 +4,8 @@
 
 #include <iostream>
 #include <string>
-#include <string_view>
 
+#include "program/program_name.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsers.hpp"
@@ -14,15 +14,6 @@
 namespace zorvat::argvane {
 
 namespace {
-
-// The last path component of argv[0], as a user typed the program's name.
-std::string program_name(int argc, const char* const argv[]) {
-  if (argc < 1 || argv == nullptr || argv[0] == nullptr || *argv[0] == '\0') return "program";
-  const std::string_view path = argv[0];
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return name.empty() ? "program" : std::string(name);
-}
 
 // "help" declared and given by a source other than a default (a switch
 // declared for it has the default false).
@@ -34,7 +25,7 @@ bool asks_for_help(const options_description& options, const variables_map& map)
 
 std::optional<int> handle(int argc, const char* const argv[], const options_description& options,
                           const positional_options_description* positional, variables_map& map) {
-  const std::string program = program_name(argc, argv);
+  const std::string program = detail::program_name(argc, argv);
   try {
     command_line_parser parser(argc, argv);
     parser.options(options);

@@ -55,6 +55,15 @@ const std::string& error::option_name() const noexcept {
 
 void error::set_option_name(const std::string& name) { failing_option = shared_text(name); }
 
+const std::vector<std::string>& error::command() const noexcept {
+  static const std::vector<std::string> top_level;
+  return failing_command ? *failing_command : top_level;
+}
+
+void error::set_command(const std::vector<std::string>& path) {
+  failing_command = path.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(path);
+}
+
 invalid_syntax::invalid_syntax(const std::string& tokens, const std::string& problem)
     : error(problem + " in '" + tokens + "'"), offending_tokens(tokens), problem_text(problem) {}
 invalid_syntax::~invalid_syntax() = default;
@@ -164,13 +173,34 @@ std::shared_ptr<const std::vector<std::string>> shared_names(std::vector<std::st
   return std::make_shared<const std::vector<std::string>>(std::move(names));
 }
 
+// "clone, commit, log": the commands a level offers, for missing_command.
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace
 
+missing_command::missing_command(const std::vector<std::string>& known)
+    : error("a command is required (one of: " + listed(known) + ")"), names(shared_names(known)) {}
+missing_command::~missing_command() = default;
+
+const std::vector<std::string>& missing_command::known_commands() const noexcept { return *names; }
+
 required_option::required_option(const std::string& option)
-    : error("missing required option " + quoted_option(option)), names(shared_names({option})) {
+    : required_option(option, "missing required option " + quoted_option(option)) {}
+
+required_option::required_option(const std::string& option, const std::string& message)
+    : error(message), names(shared_names({option})) {
   error::set_option_name(option);
 }
 required_option::~required_option() = default;
+
+missing_argument::missing_argument(const std::string& option, const std::string& argument)
+    : required_option(option, "missing required argument '" + argument + "'"),
+      shown_argument(std::make_shared<const std::string>(argument)) {}
+missing_argument::~missing_argument() = default;
 
 const std::vector<std::string>& required_option::option_names() const noexcept { return *names; }
 

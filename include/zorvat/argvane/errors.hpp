@@ -44,9 +44,18 @@ class ARGVANE_API error : public std::logic_error {
   /// Throws std::bad_alloc (the error unchanged).
   virtual void set_option_name(const std::string& name);
 
+  /// The command path of the level of a command set where the error arose
+  /// ({"remote", "add"}); empty at the top level and for an error that no
+  /// command set reported.
+  const std::vector<std::string>& command() const noexcept;
+  /// Records the command path; what() stays as it is. Throws std::bad_alloc
+  /// (the error unchanged).
+  void set_command(const std::vector<std::string>& path);
+
  private:
   value_origin failure_origin;
   std::shared_ptr<const std::string> failing_option;
+  std::shared_ptr<const std::vector<std::string>> failing_command;
 };
 
 /// A piece of input that cannot be read. what() is
@@ -147,6 +156,22 @@ class ARGVANE_API unknown_command : public error {
   std::vector<std::string> known_commands;  ///< The commands that stand where it stood.
 };
 
+/// A command line that names no command where the command set expects one:
+/// "a command is required (one of: clone, commit, log)", the commands of that
+/// level in declaration order.
+class ARGVANE_API missing_command : public error {
+ public:
+  /// The error for a level whose commands are `known`.
+  explicit missing_command(const std::vector<std::string>& known);
+  ~missing_command() override;
+
+  /// The commands that could have been given, in declaration order.
+  const std::vector<std::string>& known_commands() const noexcept;
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names;
+};
+
 /// More than one token for an option that takes at most one.
 class ARGVANE_API multiple_values : public error {
  public:
@@ -219,8 +244,29 @@ class ARGVANE_API required_option : public error {
   /// The keys of the options the message names, in its order.
   const std::vector<std::string>& option_names() const noexcept;
 
+ protected:
+  /// The error for the option with the key `option`, whose what() is `message`.
+  required_option(const std::string& option, const std::string& message);
+
  private:
   std::shared_ptr<const std::vector<std::string>> names;
+};
+
+/// A required() option that receives a positional argument and that no
+/// source gave, reported as the argument it is: "missing required argument
+/// 'URL'" (the option's value name, else its name in upper case).
+/// option_names() and option_name() hold the option's key.
+class ARGVANE_API missing_argument : public required_option {
+ public:
+  /// The error for the option with the key `option`, shown as `argument`.
+  missing_argument(const std::string& option, const std::string& argument);
+  ~missing_argument() override;
+
+  /// The argument as the message names it ("URL").
+  const std::string& argument_name() const noexcept { return *shown_argument; }
+
+ private:
+  std::shared_ptr<const std::string> shown_argument;
 };
 
 /// An option given (not by a default) whose needs() names an option that no

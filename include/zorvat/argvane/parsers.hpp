@@ -42,20 +42,26 @@ ARGVANE_API basic_parsed_options<char> parse_command_line(int argc, const char* 
 
 /// Reads argv[1] .. argv[argc - 1] against `commands` with `style` (0:
 /// common_style). Global options are parsed up to the first positional token
-/// (or "--"), which must name a command: an exact name always wins;
-/// otherwise, only when the style has name_prefix_matching, a name it is a
-/// unique prefix of. The tokens after it are parsed with that command's
-/// options in the same way, its first positional token naming one of its
-/// nested commands, down to a command without nested commands, which takes
-/// the rest with its options and positional description.
+/// (or "--"), which must name a command: an exact name or alias always wins;
+/// otherwise, only when the style has name_prefix_matching, a name or alias
+/// it is a prefix of, when all of those belong to one command. The tokens
+/// after it are parsed with that command's options in the same way, its
+/// first positional token naming one of its nested commands, down to a
+/// command without nested commands, which takes the rest with its options
+/// and positional description. With global_options_anywhere(), each command
+/// also takes the options of the levels above it that it does not declare
+/// itself; their records go to the level that declares them.
 ///   vcs -C src remote -v add origin url
 ///     global: -C src   command: remote add   command_options: -v, origin, url
-/// Throws unknown_command "unknown command 'comit'" for a name no command
-/// there has (or a prefix of none), and ambiguous_option "ambiguous option s"
-/// (alternatives: the commands it begins, in declaration order, of kind
-/// command_names) for a prefix of several; both carry the origin of the
-/// token ("command line argument 1"). Throws the errors of the command-line
-/// parser for the options.
+/// The result names the commands by their own names. Throws unknown_command
+/// "unknown command 'comit'" for a name no command there has (or a prefix of
+/// none), and ambiguous_option "ambiguous option s" (alternatives: the
+/// commands it begins, in declaration order, of kind command_names) for a
+/// prefix of several; both carry the origin of the token ("command line
+/// argument 1"). Throws the errors of the command-line parser for the
+/// options. Every error carries, as error::command(), the command path of
+/// the level where it arose (for an unknown command, the level that expected
+/// one). Linear in the number of tokens, whatever the depth of the path.
 ARGVANE_API command_parse_result parse_command_line(int argc, const char* const argv[],
                                                     const command_set& commands, int style = 0);
 

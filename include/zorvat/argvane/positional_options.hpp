@@ -11,6 +11,12 @@
 
 namespace zorvat::argvane {
 
+namespace detail {
+/// The library's own units read the names in position order through this
+/// class.
+class positional_access;
+}  // namespace detail
+
 /// Maps positions 0, 1, 2, ... to option names: a list of finite entries,
 /// then one optional name for every position past the list.
 /// \code
@@ -37,6 +43,8 @@ class ARGVANE_API positional_options_description {
   const std::string& name_for_position(unsigned position) const;
 
  private:
+  friend class detail::positional_access;
+
   // Positions that share one name, from the previous run's end (0 for the
   // first run) up to `end`, exclusive. Ends strictly increase.
   struct run {

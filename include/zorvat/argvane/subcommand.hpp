@@ -3,8 +3,8 @@
 /// `command_set` holds the program's global options and its commands, each a
 /// `subcommand` with options, positionals and nested commands of its own;
 /// parse_command_line reads a command line against it, and the set prints
-/// its help. Defined in src/subcommand.cpp, src/subcommand_parser.cpp and
-/// src/subcommand_help.cpp.
+/// its help; program::run (program.hpp) handles a whole command line against
+/// it.
 #pragma once
 
 #include <iosfwd>
@@ -23,9 +23,10 @@ namespace zorvat::argvane {
 class subcommand;
 
 namespace detail {
-/// The library's own units reach the nested commands through this class
-/// (src/command_access.hpp).
+/// The library's own units reach the nested commands through this class.
 class command_access;
+/// The commands of one level and the table of their names.
+struct command_level;
 }  // namespace detail
 
 /// One command: its name, a one-line summary, its own options and
@@ -59,18 +60,34 @@ class ARGVANE_API subcommand {
   ///@}
 
   /// Adds a nested command, after those added before. Throws error
-  /// "command 'NAME' declared twice" when this command already has one of
-  /// that name.
+  /// "command 'NAME' declared twice" when this command already has a
+  /// command or an alias of that name. Costs the same for any number of
+  /// nested commands.
   subcommand& add_subcommand(std::string name, std::string summary);
+
+  /// Adds another name that selects this command on the command line,
+  /// exactly and (with name_prefix_matching) by a unique prefix, as its name
+  /// does; help shows it after the name ("clone, cl"), completion offers it.
+  /// Parse results hold the command's own name whatever was typed. Throws
+  /// error "command 'NAME' declared twice" when a command beside this one
+  /// (or this one) already has that name or alias.
+  subcommand& alias(std::string name);
+  /// The aliases, in the order they were added.
+  const std::vector<std::string>& aliases() const { return alias_names; }
 
  private:
   friend class detail::command_access;
 
   std::string command_name;
   std::string summary_text;
+  std::vector<std::string> alias_names;
   options_description own_options;
   positional_options_description positional_names;
-  std::vector<std::unique_ptr<subcommand>> nested;
+  // The level this command stands in, whose name table its aliases join;
+  // null for a command made on its own.
+  detail::command_level* parent_level = nullptr;
+  // The nested commands; made by the first add_subcommand.
+  std::unique_ptr<detail::command_level> nested;
 };
 
 /// The top level: the program's name, its global options and its commands.
@@ -100,16 +117,29 @@ class ARGVANE_API command_set {
   ///@}
 
   /// Adds a command, after those added before. Throws error
-  /// "command 'NAME' declared twice" for a name the set has already.
+  /// "command 'NAME' declared twice" for a name or alias the set has
+  /// already. Costs the same for any number of commands.
   subcommand& add_subcommand(std::string name, std::string summary);
+
+  /// Lets the options of the enclosing levels stand after a command name
+  /// too (`tool log -v` for a global -v), for every name that the command
+  /// itself does not declare; their records go to the level that declares
+  /// them (the global records for the top). Without it the options of a
+  /// level end where the next command name stands.
+  command_set& global_options_anywhere();
 
   /// The help of the command that `path` names ({"remote", "add"}): the line
   /// "PROGRAM remote add: SUMMARY", then, each after an empty line and only
   /// when there is something to show, the command's own options as a
-  /// collection prints them and a "Commands:" section of its nested
-  /// commands. The empty path gives what operator<< writes. Throws
-  /// unknown_command for the first element of `path` that names no command
-  /// where it stands (no origin).
+  /// collection prints them (but those its positional description names),
+  /// an "Arguments:" section with each positional name once, in position
+  /// order ("URL", "FILE..." for the one that takes every further token; the
+  /// option's value name, else its name in upper case) and its option's
+  /// description, and a "Commands:" section of its nested commands. The
+  /// options, the arguments and the commands share one name column. The
+  /// empty path gives what operator<< writes. A name of `path` is a
+  /// command's name or alias, exactly. Throws unknown_command for the first
+  /// element of `path` that names no command where it stands (no origin).
   std::string help_for(const std::vector<std::string>& path) const;
 
  private:
@@ -117,13 +147,17 @@ class ARGVANE_API command_set {
 
   std::string program_name;
   options_description global_options;
-  std::vector<std::unique_ptr<subcommand>> commands;
+  // The commands; made by the first add_subcommand, so that a move leaves
+  // every command where it is.
+  std::unique_ptr<detail::command_level> commands;
+  bool options_anywhere = false;
 };
 
 /// Writes the global options as their collection prints them, then, after an
-/// empty line, a "Commands:" section with the name and summary of every
-/// command in the two-column layout of option help. A part with nothing to
-/// show (no options, no commands) is left out.
+/// empty line, a "Commands:" section with the name (and the aliases) and
+/// summary of every command in the two-column layout of option help; both
+/// share one name column. A part with nothing to show (no options, no
+/// commands) is left out.
 ARGVANE_API std::ostream& operator<<(std::ostream& out, const command_set& commands);
 
 /// What parse_command_line read.

@@ -1,7 +1,7 @@
 /// \file
 /// The usage line: usage() writes the synopsis of a program, its options in
 /// declaration order and then its positional arguments, wrapped to a line
-/// length. Defined in src/usage.cpp.
+/// length.
 #pragma once
 
 #include <string>
@@ -22,8 +22,9 @@ namespace zorvat::argvane {
 /// "{a|b}", else `arg`); an optional value follows attached in brackets
 /// ("--color[=WHEN]", "-c[WHEN]"). Options not declared required() are in
 /// brackets; a composing or list option is followed by "...". Wildcard
-/// options, and options that are only positional sinks (named in
-/// `positional` and with an empty description), are not shown as options.
+/// options, and options that `positional` names (they are shown as the
+/// positional arguments they receive, whatever their description), are not
+/// shown as options.
 /// A positional argument is shown by its option's value name, else by its
 /// name in upper case, once per position of a finite count and with "..."
 /// for the name that takes every further position.

@@ -60,6 +60,23 @@ class ARGVANE_API cmdline {
   // as well, leaving every token after it. Cannot be undone.
   void stop_at_first_positional();
 
+  // For a caller that reads one command line in steps and changes the
+  // options between runs (the parser of command sets): a run that the stop
+  // rule ends leaves the rest where it is, in the run's own token list, so
+  // that each run costs the tokens it reads and none of those after it.
+  // The rest is then reached through the members below, and
+  // remaining_arguments() holds none of it. Not for use with a custom style
+  // parser. Cannot be undone.
+  void keep_rest_in_place();
+  // Turns the stop rule on or off for the runs that follow.
+  void set_stop_at_first_positional(bool stop);
+  // Whether tokens are left to parse.
+  bool has_rest() const;
+  // The argument number of the first token left (see run()).
+  int first_rest_argument() const;
+  // Takes the first token left out of the engine; there must be one.
+  std::string take_first_of_rest();
+
   // Parses the remaining tokens: one record per option occurrence and per
   // positional token, in command-line order. Names are canonical keys;
   // positional records are numbered and, with a positional description,
@@ -145,9 +162,25 @@ class ARGVANE_API cmdline {
   bool prefix_matching() const;
   bool is_number_argument(const std::string& token) const;
 
+  // The token list a stopped run left its rest in, under
+  // keep_rest_in_place(), and the place of the first token left. Copying an
+  // engine copies the rest; moving it moves the list.
+  struct kept_rest {
+    token_store<char>* store = nullptr;
+    std::size_t next = 0;
+
+    kept_rest() = default;
+    kept_rest(const kept_rest& other);
+    kept_rest(kept_rest&& other) noexcept;
+    kept_rest& operator=(kept_rest other) noexcept;
+    ~kept_rest();
+  };
+
   std::vector<std::string> arguments;
-  // The argument number of arguments[0]: 1, plus the tokens earlier runs
-  // consumed.
+  kept_rest kept;
+  bool rest_in_place = false;
+  // The argument number of arguments[0] (or of the first token of the kept
+  // rest): 1, plus the tokens earlier runs consumed.
   int first_argument;
   int style_flags;
   bool unregistered_allowed;
