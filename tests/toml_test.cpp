@@ -26,6 +26,8 @@
 #include "zorvat/argvane.hpp"
 
 #include "support/expect_error.hpp"
+#include "support/program_types.hpp"
+#include "support/scoped_directory.hpp"
 
 namespace zorvat::argvane {
 namespace {
@@ -89,19 +91,19 @@ TEST(toml_test, every_kind_of_value_becomes_its_token) {
   const std::vector<document_case> cases = {
       value_case("basic string", "\"demo\"", "demo"),
       value_case("literal string, backslash kept", "'C:\\temp'", "C:\\temp"),
-      value_case("escapes", "\"tab\\tquote\\\"end\\u00e9\"", "tab\tquote\"end\xC3\xA9"),
+      value_case("escapes", R"("tab\tquote\"end\u00e9")", "tab\tquote\"end\xC3\xA9"),
       value_case("multi-line string, first line break dropped", "\"\"\"\none\ntwo\"\"\"",
                  "one\ntwo"),
       value_case("empty string", "\"\"", ""),
       value_case("non-ASCII", "\"Grüße aus Köln\"", "Grüße aus Köln"),
       value_case("# and = inside", "\"a # b = c\"", "a # b = c"),
       value_case("double quotes at both ends: one more pair", "'\"The Title\"'",
-                 "\"\"The Title\"\""),
+                 R"(""The Title"")"),
       value_case("apostrophes at both ends: one more pair", "\"'hi'\"", "''hi''"),
-      value_case("a lone quote: one more pair", "'\"'", "\"\"\""),
-      value_case("two quotes: one more pair", "'\"\"'", "\"\"\"\""),
+      value_case("a lone quote: one more pair", "'\"'", R"(""")"),
+      value_case("two quotes: one more pair", "'\"\"'", R"("""")"),
       value_case("a quote at one end only", "'\"open'", "\"open"),
-      value_case("different quotes at the ends", "\"\\\"mixed'\"", "\"mixed'"),
+      value_case("different quotes at the ends", R"("\"mixed'")", "\"mixed'"),
       value_case("integer", "8080", "8080"),
       value_case("negative integer", "-17", "-17"),
       value_case("integer with a plus and underscores", "+1_000", "1000"),
@@ -268,13 +270,30 @@ TEST(toml_test, the_declarations_are_checked_as_for_configuration_files) {
   without_long_name.add_options()(",s", value<int>(), "");
   options_description nested_prefixes;
   nested_prefixes.add_options()("a*", value<int>(), "")("ab*", value<int>(), "");
-  for (const auto& [declared, message] :
+  for (const auto& declared_case :
        {std::pair{&without_long_name, "long name required for config file"},
         std::pair{&nested_prefixes, "bad prefixes"}}) {
-    SCOPED_TRACE(message);
+    SCOPED_TRACE(declared_case.second);
     std::istringstream stream("");
-    expect_error<error>([&] { parse_toml(stream, *declared, "app.toml"); }, message);
+    expect_error<error>([&] { parse_toml(stream, *declared_case.first, "app.toml"); },
+                        declared_case.second);
   }
+}
+
+TEST(toml_test, an_array_fills_a_list_and_repeats_a_scalar) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description declared;
+  declared.add_options()("port", value<int>(), "")("tags", value<std::vector<std::string>>(), "");
+  variables_map values;
+  std::istringstream good("tags = ['a', 'b']\nport = 8080");
+  store(parse_toml(good, declared, "app.toml"), values);
+  EXPECT_EQ(values["tags"].as<std::vector<std::string>>(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(values["port"].as<int>(), 8080);
+  std::istringstream repeated("port = [1, 2]");
+  variables_map other;
+  expect_error<multiple_occurrences>(
+      [&] { store(parse_toml(repeated, declared, "app.toml"), other); }, "multiple_occurrences",
+      [](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), "app.toml:1"); });
 }
 
 TEST(toml_test, unregistered_names_are_kept_when_allowed) {
@@ -331,30 +350,9 @@ TEST(toml_test, streams_that_fail_or_throw_by_their_mask) {
   EXPECT_TRUE(parse_toml(failed, declared_names(), "app.toml").records.empty());
 }
 
-// A directory of its own for a test, removed with everything in it.
-class scoped_directory {
- public:
-  scoped_directory()
-      : directory_path(
-            std::filesystem::temp_directory_path() /
-            ("argvane_toml_test_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
-    std::filesystem::create_directories(directory_path);
-  }
-  ~scoped_directory() { std::filesystem::remove_all(directory_path); }
-  scoped_directory(const scoped_directory&) = delete;
-  scoped_directory& operator=(const scoped_directory&) = delete;
-
-  std::filesystem::path path() const { return directory_path; }
-
- private:
-  std::filesystem::path directory_path;
-};
-
 TEST(toml_test, file_form_reads_the_file_and_reports_what_it_cannot_open_or_read) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
-  const scoped_directory directory;
+  const argvane_test::scoped_directory directory("argvane_toml_test_");
   const std::string file = (directory.path() / "app.toml").string();
   std::ofstream(file) << "# settings\n[server]\nport = 8080\n";
   EXPECT_EQ(texts_of(parse_toml_file(file, declared_names())),
@@ -373,31 +371,16 @@ TEST(toml_test, file_form_reads_the_file_and_reports_what_it_cannot_open_or_read
   if (std::filesystem::exists("/proc/self/mem")) {
     cases.emplace_back("/proc/self/mem", "cannot read config file '");
   }
-  for (const auto& [path, message] : cases) {
+  for (const auto& file_case : cases) {
+    const std::string& path = file_case.first;
     SCOPED_TRACE(path);
-    expect_error<error>([&] { parse_toml_file(path, declared_names()); }, message + path + "'");
+    expect_error<error>([&] { parse_toml_file(path, declared_names()); },
+                        file_case.second + path + "'");
   }
 }
 
-// A program type read and written as "x,y".
-struct point {
-  int x = 0;
-  int y = 0;
-  friend std::istream& operator>>(std::istream& in, point& value) {
-    char comma = 0;
-    in >> value.x >> comma >> value.y;
-    if (comma != ',') in.setstate(std::ios::failbit);
-    return in;
-  }
-  friend std::ostream& operator<<(std::ostream& out, const point& value) {
-    return out << value.x << ',' << value.y;
-  }
-};
-
-// A program type that can be read but not written.
-struct opaque {
-  friend std::istream& operator>>(std::istream& in, opaque& /*value*/) { return in; }
-};
+using argvane_test::opaque;
+using argvane_test::point;
 
 template <class T>
 void describe(std::ostream& text, const T& value) {
@@ -613,9 +596,9 @@ TEST_F(toml_round_trip, strings) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"plain", "plain"},
       {"inner quotes", "say \"hi\" and 'bye'"},
-      {"double quotes at both ends", "\"\"The Title\"\""},
+      {"double quotes at both ends", R"(""The Title"")"},
       {"apostrophes at both ends", "''hi''"},
-      {"a lone quote", "\"\"\""},
+      {"a lone quote", R"(""")"},
       {"two apostrophes", "''''"},
       {"a quote at one end", "\"open"},
       {"# and =", "a # b = c"},

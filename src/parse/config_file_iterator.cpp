@@ -64,9 +64,7 @@ common_config_file_iterator::common_config_file_iterator(
 
 common_config_file_iterator::common_config_file_iterator(
     const std::set<std::string>& allowed_options, value_origin::shared_name source_name)
-    : allowed_names(allowed_options),
-      exact_names(allowed_options.begin(), allowed_options.end()),
-      source(std::move(source_name)) {
+    : exact_names(allowed_options.begin(), allowed_options.end()), source(std::move(source_name)) {
   for (const std::string& name : allowed_options) add_option(name.c_str());
 }
 
