@@ -296,6 +296,71 @@ TEST(toml_test, an_array_fills_a_list_and_repeats_a_scalar) {
       [](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), "app.toml:1"); });
 }
 
+// "a.a. ... .a" of `parts` parts.
+std::string dotted_key(int parts) {
+  std::string key = "a";
+  for (int part = 1; part < parts; ++part) key += ".a";
+  return key;
+}
+
+TEST(toml_test, keys_of_too_many_parts_are_refused_before_they_are_nested) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description declared;
+  declared.add_options()("a.*", value<std::vector<std::string>>(), "");
+  const auto parse = [&](const std::string& text) {
+    std::istringstream stream(text);
+    return parse_toml(stream, declared, "deep.toml");
+  };
+  // 64 parts are fine, in a key, a table header and an inline table.
+  EXPECT_EQ(parse(dotted_key(64) + " = 1").records.at(0).option_key, dotted_key(64));
+  EXPECT_EQ(parse("[" + dotted_key(63) + "]\na = 1").records.at(0).option_key, dotted_key(64));
+  EXPECT_EQ(parse("a = { " + dotted_key(63) + " = 1 }").records.at(0).option_key, dotted_key(64));
+  // Dots in strings, comments, floats and times are no parts of a key.
+  std::string many_dots;
+  for (int dot = 0; dot < 100; ++dot) many_dots += "x. ";
+  std::string floats = "a.b = [";
+  for (int element = 0; element < 100; ++element) floats += "1.5, 07:32:00.5, ";
+  floats += "]";
+  const std::vector<std::string> without_keys = {
+      "a.b = \"" + many_dots + "\"",
+      "a.b = '" + many_dots + "'",
+      "a.b = \"\"\"\n" + many_dots + "\n" + many_dots + "\"\"\"",
+      "a.b = '''" + many_dots + "''''",
+      "# " + many_dots + "\na.b = 1",
+      floats,
+  };
+  for (const std::string& text : without_keys) {
+    SCOPED_TRACE(text.substr(0, 20));
+    EXPECT_NO_THROW(parse(text));
+  }
+  // 65 parts are not, however written; also when toml++ would recurse
+  // through tens of thousands of tables.
+  struct deep_case {
+    std::string text;
+    std::string line;
+    std::string origin;
+  };
+  const std::string very_deep = dotted_key(100000) + " = 1";
+  const std::vector<deep_case> deep_cases = {
+      {"\n\na . a . " + dotted_key(63) + " = 1", "a . a . " + dotted_key(63) + " = 1",
+       "deep.toml:3"},
+      {"# deep\n[" + dotted_key(65) + "]", "[" + dotted_key(65) + "]", "deep.toml:2"},
+      {very_deep, very_deep, "deep.toml:1"},
+  };
+  for (const deep_case& current : deep_cases) {
+    SCOPED_TRACE(current.origin);
+    expect_error<invalid_syntax>(
+        [&] { parse(current.text); }, "key with more than 64 parts in '" + current.line + "'",
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
+  }
+  // Nested arrays and inline tables, each level with a key of 64 parts.
+  std::string nested = "a.x = ";
+  for (int level = 0; level < 120; ++level) nested += "[{" + dotted_key(64) + " = ";
+  nested += "1";
+  for (int level = 0; level < 120; ++level) nested += "}]";
+  expect_error<error>([&] { parse(nested); }, "'a.x' is an array of tables, not an option value");
+}
+
 TEST(toml_test, unregistered_names_are_kept_when_allowed) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
   std::istringstream stream("port = 1\n[extra]\nlist = [\"a\", \"b\"]\n");

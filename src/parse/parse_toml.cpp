@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -46,9 +47,11 @@ std::string stream_text(std::istream& in) {
 }
 
 // toml++ counts lines from 1 in 32 bits; an origin holds an int.
-int line_of(const toml::source_region& region) {
-  return static_cast<int>(std::min<toml::source_index>(region.begin.line, INT_MAX));
+int line_number(toml::source_index line) {
+  return static_cast<int>(std::min<toml::source_index>(line, INT_MAX));
 }
+
+int line_of(const toml::source_region& region) { return line_number(region.begin.line); }
 
 // Line `number` (1-based) of `text`, without its line break and the blanks
 // around it; empty past the end.
@@ -80,12 +83,90 @@ invalid_syntax syntax_error(const toml::parse_error& failure, std::string_view t
   return result;
 }
 
+// toml++ builds and later walks the tables of a dotted key by recursion,
+// one level per part, so that a key of a great many parts ("a.a.a...", in a
+// few hundred kilobytes) would exhaust the stack. No key may have more parts
+// than this; with toml++'s own bound on nested arrays and inline tables, a
+// document is then at most some thousands of tables deep.
+constexpr int most_key_parts = 64;
+
+// The position after the string that starts at text[at] (a basic or literal
+// string, on one line or on several), or the end of the text.
+std::size_t after_string(std::string_view text, std::size_t at) {
+  const char quote = text[at];
+  const std::string_view delimiter = quote == '"' ? std::string_view(R"(""")") : "'''";
+  const bool multi_line = text.compare(at, 3, delimiter) == 0;
+  std::size_t position = at + (multi_line ? 3 : 1);
+  for (; position < text.size(); ++position) {
+    const char character = text[position];
+    if (character == '\\' && quote == '"') {
+      ++position;  // an escape: the next character is content
+    } else if (character == '\n' && !multi_line) {
+      return position;
+    } else if (character == quote) {
+      if (!multi_line) return position + 1;
+      if (text.compare(position, 3, delimiter) == 0) {
+        // Up to two more quotes still belong to the string.
+        position += 3;
+        for (int extra = 0; extra < 2 && position < text.size() && text[position] == quote;
+             ++extra) {
+          ++position;
+        }
+        return position;
+      }
+    }
+  }
+  return text.size();
+}
+
+// Finds a key of more than most_key_parts parts: a run of bare key
+// characters, quoted parts, blanks and ".", outside strings and comments
+// (a float or a time is such a run with one "."). Throws invalid_syntax
+// "key with more than 64 parts" with the line and its origin.
+void check_key_parts(std::string_view text, const value_origin::shared_name& source) {
+  int dots = 0;
+  toml::source_index line = 1;
+  for (std::size_t at = 0; at < text.size();) {
+    const char character = text[at];
+    const bool continues_key = std::isalnum(static_cast<unsigned char>(character)) != 0 ||
+                               character == '_' || character == '-' || character == ' ' ||
+                               character == '\t';
+    if (character == '"' || character == '\'') {
+      const std::size_t end = after_string(text, at);
+      line +=
+          static_cast<toml::source_index>(std::count(text.begin() + at, text.begin() + end, '\n'));
+      at = end;
+      continue;
+    }
+    if (character == '#') {
+      at = text.find('\n', at);
+      if (at == std::string_view::npos) return;
+      continue;
+    }
+    if (character == '.' && ++dots >= most_key_parts) {
+      invalid_syntax failure(line_text(text, line), "key with more than 64 parts");
+      failure.set_origin(value_origin::config_file(source, line_number(line)));
+      throw failure;
+    }
+    if (character == '\n') ++line;
+    if (character != '.' && !continues_key) dots = 0;
+    ++at;
+  }
+}
+
+// A table of the document below the root: the table it stands in (0 for
+// the root) and its key.
+struct table_step {
+  std::size_t parent;
+  const toml::key* key;
+};
+
 // A value of the document that is not a table: its key, the value, and the
-// path of the tables around it ("" or a prefix ending in ".").
+// table it stands in.
 struct setting {
   const toml::key* key;
   const toml::node* value;
-  std::size_t prefix;
+  std::size_t table;
 };
 
 bool stands_before(const setting& first, const setting& second) {
@@ -95,29 +176,50 @@ bool stands_before(const setting& first, const setting& second) {
 }
 
 // Every value of `root` that is not a table, in the order of the document
-// (a table keeps its keys in name order), with the prefixes of its tables
-// in `prefixes`. The tables are walked with a list of their own, not by
-// recursion, so that deep nesting needs no stack.
-std::vector<setting> settings_of(const toml::table& root, std::vector<std::string>& prefixes) {
+// (a table keeps its keys in name order), and in `tables` the tables they
+// stand in (element 0: the root). The tables are walked with a list of
+// their own, not by recursion, so that deep nesting needs no stack.
+std::vector<setting> settings_of(const toml::table& root, std::vector<table_step>& tables) {
   std::vector<setting> settings;
   std::vector<std::pair<const toml::table*, std::size_t>> pending{{&root, 0}};
-  prefixes.assign(1, std::string());
+  tables.assign(1, table_step{0, nullptr});
   while (!pending.empty()) {
-    const auto [table, prefix] = pending.back();
+    const auto [table, number] = pending.back();
     pending.pop_back();
     for (auto&& [key, value] : *table) {
       if (const toml::table* inner = value.as_table()) {
-        std::string inner_prefix = prefixes[prefix];
-        inner_prefix.append(key.str()).push_back('.');
-        prefixes.push_back(std::move(inner_prefix));
-        pending.emplace_back(inner, prefixes.size() - 1);
+        tables.push_back({number, &key});
+        pending.emplace_back(inner, tables.size() - 1);
       } else {
-        settings.push_back({&key, &value, prefix});
+        settings.push_back({&key, &value, number});
       }
     }
   }
   std::sort(settings.begin(), settings.end(), stands_before);
   return settings;
+}
+
+// The option name of a setting: the keys of its tables and its own, joined
+// by ".", written from the end. Each table's name is built only within the
+// names of its values, so a deep chain of tables costs no more than the
+// names themselves.
+std::string name_of(const setting& found, const std::vector<table_step>& tables) {
+  std::size_t length = found.key->length();
+  for (std::size_t table = found.table; table != 0; table = tables[table].parent) {
+    length += tables[table].key->length() + 1;
+  }
+  std::string name(length, '.');
+  std::size_t end = length;
+  const auto put = [&](std::string_view part) {
+    end -= part.size();
+    name.replace(end, part.size(), part);
+  };
+  put(found.key->str());
+  for (std::size_t table = found.table; table != 0; table = tables[table].parent) {
+    --end;  // the "." already there
+    put(tables[table].key->str());
+  }
+  return name;
 }
 
 void append_number(std::string& text, unsigned number, int width) {
@@ -257,9 +359,9 @@ class record_maker {
         source(std::move(source_name)),
         unregistered_allowed(allow_unregistered) {}
 
-  void add(const setting& found, const std::string& prefix, parsed_options& result) const {
-    std::string name = prefix;
-    name.append(found.key->str());
+  void add(const setting& found, const std::vector<table_step>& tables,
+           parsed_options& result) const {
+    std::string name = name_of(found, tables);
     const value_origin origin = value_origin::config_file(source, line_of(found.key->source()));
     const bool unregistered = !names.allowed_option(name);
     if (unregistered && !unregistered_allowed) {
@@ -302,17 +404,18 @@ parsed_options parse_toml(std::istream& in, const options_description& options,
   const value_origin::shared_name source = value_origin::share_name(source_name);
   const record_maker maker(options, source, allow_unregistered);
   const std::string text = stream_text(in);
+  check_key_parts(text, source);
   toml::table document;
   try {
     document = toml::parse(text);
   } catch (const toml::parse_error& failure) {
     throw syntax_error(failure, text, source);
   }
-  std::vector<std::string> prefixes;
-  const std::vector<setting> settings = settings_of(document, prefixes);
+  std::vector<table_step> tables;
+  const std::vector<setting> settings = settings_of(document, tables);
   parsed_options result(&options);
   result.records.reserve(settings.size());
-  for (const setting& found : settings) maker.add(found, prefixes[found.prefix], result);
+  for (const setting& found : settings) maker.add(found, tables, result);
   return result;
 }
 

@@ -37,7 +37,9 @@ class variables_map;
 ///   alias = ["a.org", "b.org"]    server.alias "b.org"         app.toml:3
 /// \endverbatim
 /// Throws invalid_syntax for a document that is not TOML (what(): toml++'s
-/// description, " in '", the line, "'"; origin: the line of the fault);
+/// description, " in '", the line, "'"; origin: the line of the fault) and
+/// for a key of more than 64 parts ("key with more than 64 parts in '...'",
+/// which toml++ would nest by recursion, one level per part);
 /// unknown_option for an undeclared name, unless `allow_unregistered`, which
 /// keeps it as a record marked is_unregistered; error "'NAME' is an array of
 /// tables, not an option value" and "'NAME' holds an array or a table inside
