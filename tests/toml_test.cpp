@@ -324,7 +324,7 @@ TEST(toml_test, keys_of_too_many_parts_are_refused_before_they_are_nested) {
   const std::vector<std::string> without_keys = {
       "a.b = \"" + many_dots + "\"",
       "a.b = '" + many_dots + "'",
-      "a.b = \"\"\"\n" + many_dots + "\n" + many_dots + "\"\"\"",
+      "a.b = \"\"\"\n" + many_dots + "\n" + many_dots + R"(""")",
       "a.b = '''" + many_dots + "''''",
       "# " + many_dots + "\na.b = 1",
       floats,
@@ -584,7 +584,8 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
       ("empty", value<std::vector<int>>(), "")  //
       ("plugin.*", value<std::string>(), "");
   variables_map values;
-  store(command_line_parser({"--a=1", "--a.b=2", "--text=\xFF", "--plugin.=x", "--plugin.y=z"})
+  store(command_line_parser({"--a=1", "--a.b=2", "--text=\xFF", "--plugin.=x", "--plugin.y=z",
+                             "--plugin." + dotted_key(65) + "=x"})
             .options(options)
             .style(exact_names)
             .run(),
@@ -592,9 +593,12 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
   EXPECT_EQ(toml_of(values, options, false),
             "# a: cannot be written here\n"     // a table too, for a.b
             "# text: cannot be written here\n"  // not UTF-8
-            "\n[a]\nb = 2\n\n[plugin]\n"
-            "# plugin.: cannot be written here\n"  // the bare prefix
-            "y = \"z\"\n");
+            "# plugin." +
+                dotted_key(65) +
+                ": cannot be written here\n"  // too many parts
+                "\n[a]\nb = 2\n\n[plugin]\n"
+                "# plugin.: cannot be written here\n"  // the bare prefix
+                "y = \"z\"\n");
 }
 
 // Values of every type, written by write_toml and read back by parse_toml
@@ -706,7 +710,9 @@ TEST_F(toml_round_trip, numbers_booleans_lists_and_program_types) {
       {"a counter given once", {"-v"}},
       {"program type", {"--where=3,-4", "--corner=5,6"}},
       {"defaults overridden", {"--level=9", "--third=2", "--limits=7"}},
-      {"names in quotes", {"--odd key.\xC3\xA9t\xC3\xA9=x"}},
+      {"names in quotes",
+       {"--odd key.\xC3\xA9t\xC3\xA9=x", "--plugin.a\nb#=c", "--plugin.\"q\" = 'r'=d"}},
+      {"a name of 65 parts", {"--plugin." + dotted_key(64) + "=x"}},
   };
   for (const auto& [what, arguments] : cases) {
     SCOPED_TRACE(what);

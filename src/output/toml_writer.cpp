@@ -364,6 +364,14 @@ outcome append_value(std::string& out, const variable_value& entry,
   return append_array<std::string>(out, texts, false);
 }
 
+// parse_toml takes keys and table paths of at most 64 parts: a name of more
+// than 65 (a table path of more than 64 and a key) does not read back.
+constexpr std::ptrdiff_t most_name_dots = 64;
+
+bool fits_as_name(const std::string& name) {
+  return is_utf8(name) && std::count(name.begin(), name.end(), '.') <= most_name_dots;
+}
+
 // One option's part of the document.
 struct toml_entry {
   std::string name;
@@ -415,7 +423,7 @@ class entry_collector {
     std::string value;
     const outcome result = append_value(value, entry, semantic);
     if (result == outcome::empty_list) return;
-    if (result == outcome::not_written || !readable_name || !is_utf8(name)) value.clear();
+    if (result == outcome::not_written || !readable_name || !fits_as_name(name)) value.clear();
     entries.push_back({name, &entry, std::move(value)});
   }
 

@@ -76,8 +76,9 @@ ARGVANE_API parsed_options parse_toml_file(const std::string& path,
 /// "# " + to_string(origin) (control characters and bytes that are not UTF-8
 /// written as escapes). A value TOML cannot hold as it is (a text that is
 /// not UTF-8, the value of a name that another written name continues below
-/// a ".", a string that begins and ends with the same quote for a semantic
-/// that does not remove quotes, a value with no text) is the comment
+/// a ".", a name of more than 65 parts, a string that begins and ends with
+/// the same quote for a semantic that does not remove quotes, a value with
+/// no text) is the comment
 /// "# NAME: cannot be written here"; an empty list writes nothing.
 /// \verbatim
 ///   # command line argument 2
