@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/toml_text.hpp"
 #include "store/storage_access.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/convert.hpp"
@@ -32,139 +33,6 @@ namespace {
 
 using detail::storage_access;
 
-// The length of the UTF-8 sequence at text[at] (a Unicode scalar value in
-// its shortest form, which is all a TOML document may hold), or 0 when there
-// is none.
-std::size_t sequence_length(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t index = 1; index < length; ++index) {
-    const auto byte = static_cast<unsigned char>(text[at + index]);
-    if ((byte & 0xC0u) != 0x80u) return 0;
-    value = (value << 6) | (byte & 0x3Fu);
-  }
-  constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (value < smallest[length] || surrogate || value > 0x10FFFF) return 0;
-  return length;
-}
-
-bool is_utf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = sequence_length(text, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-void append_hex(std::string& text, const char* introducer, unsigned char byte, int digits) {
-  constexpr std::string_view hex_digits = "0123456789ABCDEF";
-  text += introducer;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    text += hex_digits[(byte >> static_cast<unsigned>(shift)) & 0xFu];
-  }
-}
-
-// A comment holds no line break, no other control character but the tab,
-// and nothing that is not UTF-8: each is written as an escape ("\n", "\r",
-// "\x01").
-std::string comment_text(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = sequence_length(text, at);
-    if (byte == '\n') {
-      result += "\\n";
-    } else if (byte == '\r') {
-      result += "\\r";
-    } else if (length == 0 || (is_control(byte) && byte != '\t')) {
-      append_hex(result, "\\x", byte, 2);
-    } else {
-      result.append(text, at, length);
-      at += length;
-      continue;
-    }
-    ++at;
-  }
-  return result;
-}
-
-// A TOML basic string; `text` is UTF-8.
-void append_quoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char character : text) {
-    switch (character) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (is_control(static_cast<unsigned char>(character))) {
-          append_hex(out, "\\u", static_cast<unsigned char>(character), 4);
-        } else {
-          out += character;
-        }
-    }
-  }
-  out += '"';
-}
-
-bool is_bare_key(std::string_view key) {
-  return !key.empty() && std::all_of(key.begin(), key.end(), [](char character) {
-    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
-           (character >= '0' && character <= '9') || character == '_' || character == '-';
-  });
-}
-
-void append_key(std::string& out, std::string_view key) {
-  if (is_bare_key(key)) {
-    out += key;
-  } else {
-    append_quoted(out, key);
-  }
-}
-
-// "a.b c.d" -> a."b c".d: every part of a dotted path as a key.
-void append_path(std::string& out, std::string_view path) {
-  for (std::size_t start = 0;;) {
-    const std::size_t dot = path.find('.', start);
-    append_key(out, path.substr(start, dot - start));
-    if (dot == std::string_view::npos) return;
-    out += '.';
-    start = dot + 1;
-  }
-}
-
 // How the reader gives back a string: one that begins and ends with the
 // same quote gets one more pair, which only the string validators remove.
 bool is_quoted(std::string_view text) {
@@ -176,8 +44,8 @@ bool is_quoted(std::string_view text) {
 // what it holds. `quotes_removed`: the option's semantic is one of the
 // string validators', which take back the pair the reader adds.
 bool append_element(std::string& out, const std::string& text, bool quotes_removed) {
-  if (!is_utf8(text) || (is_quoted(text) && !quotes_removed)) return false;
-  append_quoted(out, text);
+  if (!detail::is_utf8(text) || (is_quoted(text) && !quotes_removed)) return false;
+  detail::append_toml_string(out, text);
   return true;
 }
 
@@ -218,7 +86,7 @@ bool append_integer(std::string& out, integer value) {
   if constexpr (std::is_unsigned_v<integer>) {
     if (value >
         static_cast<std::make_unsigned_t<std::int64_t>>(std::numeric_limits<std::int64_t>::max())) {
-      append_quoted(out, text);
+      detail::append_toml_string(out, text);
       return true;
     }
   }
@@ -243,7 +111,7 @@ bool append_floating(std::string& out, floating value) {
   std::string text = shortest_text(value);
   const std::string read_back = shortest_text(read_number<double>(text));
   if (read_number<floating>(read_back) != value) {
-    append_quoted(out, text);
+    detail::append_toml_string(out, text);
     return true;
   }
   if (text.find_first_of(".e") == std::string::npos) text += ".0";
@@ -369,7 +237,7 @@ outcome append_value(std::string& out, const variable_value& entry,
 constexpr std::ptrdiff_t most_name_dots = 64;
 
 bool fits_as_name(const std::string& name) {
-  return is_utf8(name) && std::count(name.begin(), name.end(), '.') <= most_name_dots;
+  return detail::is_utf8(name) && std::count(name.begin(), name.end(), '.') <= most_name_dots;
 }
 
 // One option's part of the document.
@@ -458,16 +326,17 @@ std::string_view section_of(const std::string& name) {
 void write_entry(std::ostream& out, const toml_entry& entry, bool with_origins) {
   const value_origin& origin = entry.entry->origin();
   if (with_origins && origin.kind() != source_kind::none) {
-    out << "# " << comment_text(to_string(origin)) << '\n';
+    out << "# " << detail::toml_comment(to_string(origin)) << '\n';
   }
   if (entry.value.empty()) {
-    out << "# " << comment_text(entry.name) << ": cannot be written here\n";
+    out << "# " << detail::toml_comment(entry.name) << ": cannot be written here\n";
     return;
   }
   std::string line;
   const std::size_t dot = entry.name.rfind('.');
-  append_key(line, dot == std::string::npos ? std::string_view(entry.name)
-                                            : std::string_view(entry.name).substr(dot + 1));
+  detail::append_toml_key(line, dot == std::string::npos
+                                    ? std::string_view(entry.name)
+                                    : std::string_view(entry.name).substr(dot + 1));
   line.append(" = ").append(entry.value);
   out << line << '\n';
 }
@@ -519,7 +388,7 @@ void write_toml(std::ostream& out, const variables_map& values, const options_de
     if (table.entries.empty()) continue;
     if (&table != &tables.front()) {
       std::string header = written ? "\n[" : "[";
-      append_path(header, table.path);
+      detail::append_toml_path(header, table.path);
       out << header << "]\n";
     }
     for (const toml_entry* entry : table.entries) write_entry(out, *entry, with_origins);
