@@ -14,6 +14,7 @@
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsers.hpp"
 #include "zorvat/argvane/positional_options.hpp"
+#include "zorvat/argvane/toml.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
@@ -221,6 +222,56 @@ void config_file(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
+// Each of the 100,000 keys is an option of its own, bound to its variable.
+void declare_toml(po::options_description& declared, comparison::toml_settings& settings) {
+  po::options_description_easy_init add = declared.add_options();
+  for (int table = 0; table < comparison::toml_table_count; ++table) {
+    for (int key = 0; key < comparison::toml_keys_per_table; ++key) {
+      const int number = table * comparison::toml_keys_per_table + key;
+      const std::string name =
+          comparison::toml_table_name(table) + "." + comparison::toml_key_name(key);
+      const auto index = static_cast<std::size_t>(number / 4);
+      switch (number % 4) {
+        case 0:
+          add(name.c_str(), po::value<std::string>(&settings.texts[index]), "a text");
+          break;
+        case 1:
+          add(name.c_str(), po::value<int>(&settings.numbers[index]), "a number");
+          break;
+        case 2:
+          add(name.c_str(), po::value<double>(&settings.ratios[index]), "a ratio");
+          break;
+        default:
+          add(name.c_str(), po::value<bool>(&settings.switches[index].value), "a switch");
+      }
+    }
+  }
+}
+
+void toml_file(benchmark::State& state) {
+  comparison::toml_settings settings;
+  po::options_description declared;
+  declare_toml(declared, settings);
+  const std::string& text = comparison::toml_text();
+  const auto parse_store_notify = [&] {
+    std::istringstream stream(text);
+    po::variables_map map;
+    po::store(po::parse_toml(stream, declared, "settings.toml"), map);
+    po::notify(map);
+  };
+  parse_store_notify();
+  if (!comparison::is_toml_result(settings)) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(settings);
+    state.ResumeTiming();
+    parse_store_notify();
+    benchmark::DoNotOptimize(settings.texts.data());
+  }
+  if (!comparison::is_toml_result(settings)) state.SkipWithError("wrong values");
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+}
+
 void help_text(benchmark::State& state) {
   po::options_description declared("Allowed options");
   po::options_description_easy_init add = declared.add_options();
@@ -241,8 +292,8 @@ void help_text(benchmark::State& state) {
   if (!comparison::is_help_text(text)) state.SkipWithError("wrong help text");
 }
 
-const bool registered =
-    comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, config_file, help_text, file_list_program});
+const bool registered = comparison::register_cases(
+    {library, typical_declare_parse, typical_parse_store, many_tokens, many_options, config_file,
+     po::toml_supported() ? toml_file : nullptr, help_text, file_list_program});
 
 }  // namespace

@@ -254,6 +254,7 @@ for size in (10, 100, 1000):
     add_case(f"many options M={size:,}", f"many_options/{size}",
              goal_against("cxxopts", 0.7) if size == 1000 else None)
 add_case("config file, 100,000 lines", "config_file", goal_against("cli11", 0.25))
+add_case("TOML file, 100,000 keys", "toml_file", goal_against("cli11", 1))
 add_case("help text, 100 options", "help_text")
 
 

@@ -168,6 +168,59 @@ std::vector<string_list> config_result(bool first_only) {
   return lists;
 }
 
+std::string toml_table_name(int table) { return "table" + std::to_string(table); }
+
+std::string toml_key_name(int key) { return "key" + std::to_string(key); }
+
+const std::string& toml_text() {
+  static const std::string text = [] {
+    std::string built;
+    for (int table = 0; table < toml_table_count; ++table) {
+      built += "[" + toml_table_name(table) + "]\n";
+      for (int key = 0; key < toml_keys_per_table; ++key) {
+        const int number = table * toml_keys_per_table + key;
+        const std::string written = std::to_string(number);
+        built += toml_key_name(key) + " = ";
+        switch (number % 4) {
+          case 0:
+            built += "\"value_" + written + "\"\n";
+            break;
+          case 1:
+            built += written + "\n";
+            break;
+          case 2:
+            built += written + ".5\n";
+            break;
+          default:
+            built += (number / 4) % 2 == 0 ? "true\n" : "false\n";
+        }
+      }
+    }
+    return built;
+  }();
+  return text;
+}
+
+void start_afresh(toml_settings& settings) {
+  for (std::string& text : settings.texts) std::string().swap(text);
+  std::fill(settings.numbers.begin(), settings.numbers.end(), 0);
+  std::fill(settings.ratios.begin(), settings.ratios.end(), 0.0);
+  std::fill(settings.switches.begin(), settings.switches.end(), flag());
+}
+
+bool is_toml_result(const toml_settings& settings) {
+  for (std::size_t index = 0; index < toml_per_type; ++index) {
+    const std::size_t number = index * 4;
+    if (settings.texts[index] != "value_" + std::to_string(number) ||
+        settings.numbers[index] != static_cast<int>(number + 1) ||
+        settings.ratios[index] != static_cast<double>(number + 2) + 0.5 ||
+        settings.switches[index].value != (index % 2 == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string help_option_name(int index) { return "option-number-" + std::to_string(index); }
 
 namespace {
@@ -253,6 +306,10 @@ bool register_cases(const library_cases& cases) {
   }
   if (cases.config_file != nullptr) {
     benchmark::RegisterBenchmark(case_name("config_file", library).c_str(), cases.config_file)
+        ->Unit(benchmark::kMillisecond);
+  }
+  if (cases.toml_file != nullptr) {
+    benchmark::RegisterBenchmark(case_name("toml_file", library).c_str(), cases.toml_file)
         ->Unit(benchmark::kMillisecond);
   }
   if (cases.help_text != nullptr) {

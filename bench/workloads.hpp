@@ -132,6 +132,38 @@ const std::string& config_text();
 // first value a configuration gives an option and ignores later lines).
 std::vector<string_list> config_result(bool first_only);
 
+// The TOML case: 100 tables "[table0]" .. "[table99]" of 1,000 keys "key0" ..
+// "key999" each, 100,000 keys in all and each a declared option of its own
+// (the long names "table3.key7"). Key number N (table * 1000 + key) holds,
+// by N % 4, the string "value_N", the integer N, the float N + 0.5 or the
+// boolean (N / 4) % 2 == 0, and its option writes element N / 4 of the
+// variables of that type.
+inline constexpr int toml_table_count = 100;
+inline constexpr int toml_keys_per_table = 1000;
+inline constexpr int toml_key_count = toml_table_count * toml_keys_per_table;
+inline constexpr std::size_t toml_per_type = toml_key_count / 4;
+std::string toml_table_name(int table);
+std::string toml_key_name(int key);
+const std::string& toml_text();
+// A bool the libraries can write through a bool*, which std::vector<bool>
+// does not give.
+struct flag {
+  bool value = false;
+};
+// The variables of the TOML case, 25,000 of each type: every timed
+// iteration starts from new ones.
+struct toml_settings {
+  std::vector<std::string> texts = std::vector<std::string>(toml_per_type);
+  std::vector<int> numbers = std::vector<int>(toml_per_type);
+  std::vector<double> ratios = std::vector<double>(toml_per_type);
+  std::vector<flag> switches = std::vector<flag>(toml_per_type);
+};
+// Resets every variable of `settings` in place (the libraries hold their
+// addresses).
+void start_afresh(toml_settings& settings);
+// Whether `settings` holds every value of the TOML text.
+bool is_toml_result(const toml_settings& settings);
+
 // The help case: 100 int options "option-number-K" with the same help
 // paragraph, which wraps over two lines at 80 columns.
 inline constexpr int help_option_count = 100;
@@ -150,8 +182,8 @@ inline constexpr std::array<long, 3> many_options_sizes = {10, 100, 1000};
 
 // One library's implementation of the cases; a case a library does not have
 // (cxxopts reads no configuration files, getopt_long declares nothing and
-// prints no help) is null. Every timed case checks one run before timing and
-// the last timed run after it, and reports a wrong result with
+// prints no help, and argvane built without TOML reads no TOML) is null. Every timed case checks
+// one run before timing and the last timed run after it, and reports a wrong result with
 // SkipWithError, which bench/run.sh turns into a failure. The program's
 // variables start afresh before every timed iteration: outside the timing in
 // the sized cases and the configuration case (freeing what the last
@@ -164,6 +196,7 @@ struct library_cases {
   void (*many_tokens)(benchmark::State&, long token_count);
   void (*many_options)(benchmark::State&, long declared_count);
   void (*config_file)(benchmark::State&);
+  void (*toml_file)(benchmark::State&);
   void (*help_text)(benchmark::State&);
   // One whole start of the many-tokens program, declaring included: parse,
   // store and notify `command_line` into `settings`. The peak memory

@@ -1,7 +1,8 @@
 // imgproc: the front end of a batch image processor. It reads its settings
-// from the command line, then from a configuration file (--config), then from
-// IMGPROC_* environment variables, and prints the settings it ended up with and
-// the source of each. It does not touch any image.
+// from the command line, then from a configuration file (--config, in TOML or
+// in the "name = value" format), then from IMGPROC_* environment variables,
+// and prints the settings it ended up with and the source of each. It does
+// not touch any image.
 //
 //   imgproc [options] IMAGE [IMAGE...]
 //   imgproc --print-config [options]
@@ -224,6 +225,10 @@ argvane::shell shell_named(const std::string& name) {
   return argvane::shell::bash;
 }
 
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 int report_usage_error(const std::string& message) {
   std::cerr << "imgproc: " << message << '\n' << "Try 'imgproc --help' for more information.\n";
   return usage_error_status;
@@ -251,11 +256,13 @@ int run(int argc, char* argv[], settings& s, const declarations& d) {
     return 0;
   }
 
-  // Then the configuration file named on the command line.
+  // Then the configuration file named on the command line: TOML when its
+  // name ends in ".toml", else the "name = value" format.
   if (vm.count("config") != 0) {
     const std::string file_name = vm["config"].as<std::string>();
     const argvane::parsed_options from_file =
-        argvane::parse_config_file(file_name.c_str(), d.shared);
+        ends_with(file_name, ".toml") ? argvane::parse_toml_file(file_name, d.shared)
+                                      : argvane::parse_config_file(file_name.c_str(), d.shared);
     argvane::store(from_file, vm);
     sources.push_back(source_of("config file", from_file));
   }

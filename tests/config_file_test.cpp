@@ -23,6 +23,7 @@
 
 #include "support/expect_error.hpp"
 #include "support/records.hpp"
+#include "support/scoped_directory.hpp"
 
 namespace zorvat::argvane {
 namespace {
@@ -465,24 +466,9 @@ TEST(config_file_test, wide_stream_reports_errors_in_utf8) {
 }
 
 // A directory of its own for the files a test writes, removed afterwards.
-class scoped_directory {
+class scoped_directory : public argvane_test::scoped_directory {
  public:
-  scoped_directory()
-      : directory_path(
-            std::filesystem::temp_directory_path() /
-            ("argvane_config_file_test_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
-    std::filesystem::create_directories(directory_path);
-  }
-  ~scoped_directory() { std::filesystem::remove_all(directory_path); }
-  scoped_directory(const scoped_directory&) = delete;
-  scoped_directory& operator=(const scoped_directory&) = delete;
-
-  const std::filesystem::path& path() const { return directory_path; }
-
- private:
-  std::filesystem::path directory_path;
+  scoped_directory() : argvane_test::scoped_directory("argvane_config_file_test_") {}
 };
 
 TEST(config_file_test, file_name_form_reads_the_file) {

@@ -14,30 +14,14 @@
 #include <vector>
 
 #include "support/environment_guard.hpp"
+#include "support/program_types.hpp"
 #include "zorvat/argvane.hpp"
 
 namespace zorvat::argvane {
 namespace {
 
-// A program type read and written as "x,y".
-struct point {
-  int x = 0;
-  int y = 0;
-  friend std::istream& operator>>(std::istream& in, point& value) {
-    char comma = 0;
-    in >> value.x >> comma >> value.y;
-    if (comma != ',') in.setstate(std::ios::failbit);
-    return in;
-  }
-  friend std::ostream& operator<<(std::ostream& out, const point& value) {
-    return out << value.x << ',' << value.y;
-  }
-};
-
-// A program type that can be read but not written.
-struct opaque {
-  friend std::istream& operator>>(std::istream& in, opaque& /*value*/) { return in; }
-};
+using argvane_test::opaque;
+using argvane_test::point;
 
 // The value of every entry as one text that says its type, so that two maps
 // compare by their values alone (not by whether a value is a default).

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstddef>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,58 @@ void config_file(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
+// Tables of a TOML file are configurable subcommands, as sections are;
+// CLI::ConfigTOML reads the file. Each of the 100,000 keys is an option of
+// its own, bound to its variable.
+void declare_toml(CLI::App& app, comparison::toml_settings& settings) {
+  app.config_formatter(std::make_shared<CLI::ConfigTOML>());
+  for (int table = 0; table < comparison::toml_table_count; ++table) {
+    CLI::App* subcommand = app.add_subcommand(comparison::toml_table_name(table), "a table");
+    subcommand->configurable();
+    for (int key = 0; key < comparison::toml_keys_per_table; ++key) {
+      const int number = table * comparison::toml_keys_per_table + key;
+      const std::string name = "--" + comparison::toml_key_name(key);
+      const auto index = static_cast<std::size_t>(number / 4);
+      switch (number % 4) {
+        case 0:
+          subcommand->add_option(name, settings.texts[index], "a text");
+          break;
+        case 1:
+          subcommand->add_option(name, settings.numbers[index], "a number");
+          break;
+        case 2:
+          subcommand->add_option(name, settings.ratios[index], "a ratio");
+          break;
+        default:
+          subcommand->add_option(name, settings.switches[index].value, "a switch");
+      }
+    }
+  }
+}
+
+void toml_file(benchmark::State& state) {
+  comparison::toml_settings settings;
+  CLI::App app("Settings", "program");
+  declare_toml(app, settings);
+  const std::string& text = comparison::toml_text();
+  const auto parse = [&] {
+    app.clear();
+    std::istringstream stream(text);
+    app.parse_from_stream(stream);
+  };
+  parse();
+  if (!comparison::is_toml_result(settings)) return state.SkipWithError("wrong values");
+  for (auto _ : state) {
+    state.PauseTiming();
+    comparison::start_afresh(settings);
+    state.ResumeTiming();
+    parse();
+    benchmark::DoNotOptimize(settings.texts.data());
+  }
+  if (!comparison::is_toml_result(settings)) state.SkipWithError("wrong values");
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+}
+
 void help_text(benchmark::State& state) {
   std::vector<int> numbers(comparison::help_option_count);
   CLI::App app("Allowed options", "program");
@@ -201,8 +254,8 @@ void help_text(benchmark::State& state) {
   if (!comparison::is_help_text(text)) state.SkipWithError("wrong help text");
 }
 
-const bool registered =
-    comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, config_file, help_text, file_list_program});
+const bool registered = comparison::register_cases(
+    {library, typical_declare_parse, typical_parse_store, many_tokens, many_options, config_file,
+     toml_file, help_text, file_list_program});
 
 }  // namespace

@@ -173,6 +173,6 @@ void help_text(benchmark::State& state) {
 
 const bool registered =
     comparison::register_cases({library, typical_declare_parse, typical_parse_store, many_tokens,
-                                many_options, nullptr, help_text, file_list_program});
+                                many_options, nullptr, nullptr, help_text, file_list_program});
 
 }  // namespace

@@ -158,6 +158,6 @@ void many_tokens(benchmark::State& state, long token_count) {
 
 const bool registered =
     comparison::register_cases({library, nullptr, typical_parse_store, many_tokens, nullptr,
-                                nullptr, nullptr, file_list_program});
+                                nullptr, nullptr, nullptr, file_list_program});
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "zorvat/argvane/response_files.hpp"
 #include "zorvat/argvane/subcommand.hpp"
 #include "zorvat/argvane/token_list.hpp"
+#include "zorvat/argvane/toml.hpp"
 #include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/usage.hpp"

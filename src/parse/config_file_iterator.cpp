@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "parse/lifted_exceptions.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
@@ -39,35 +40,6 @@ bool is_section_header(std::string_view line) { return line.front() == '[' && li
 // encoding; it is no part of the first name.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// Lifts a stream's exception mask for the guard's lifetime. The normal end
-// of the input sets failbit, which a caller's exceptions(failbit) would turn
-// into std::ios_base::failure, and a failed read sets badbit: the reader
-// reports both itself. Setting the mask again makes the stream throw at once
-// when its state holds a bit of the mask (after the end it holds failbit);
-// the mask is in place before that throw, which reports nothing new and is
-// dropped, so the caller gets back the mask and the state reading left.
-template <class charT>
-class lifted_exceptions {
- public:
-  explicit lifted_exceptions(std::basic_istream<charT>& stream)
-      : lifted_stream(stream), caller_mask(stream.exceptions()) {
-    if (caller_mask != std::ios_base::goodbit) stream.exceptions(std::ios_base::goodbit);
-  }
-  ~lifted_exceptions() {
-    if (caller_mask == std::ios_base::goodbit) return;
-    try {
-      lifted_stream.exceptions(caller_mask);
-    } catch (const std::ios_base::failure&) {
-    }
-  }
-  lifted_exceptions(const lifted_exceptions&) = delete;
-  lifted_exceptions& operator=(const lifted_exceptions&) = delete;
-
- private:
-  std::basic_istream<charT>& lifted_stream;
-  std::ios_base::iostate caller_mask;
-};
-
 // Reads one line, up to the stream's newline, into `line`. Returns false at
 // the end of the input and on a stream that has failed; throws error "cannot
 // read config stream" when the stream has gone bad, before or while reading.
@@ -92,9 +64,7 @@ common_config_file_iterator::common_config_file_iterator(
 
 common_config_file_iterator::common_config_file_iterator(
     const std::set<std::string>& allowed_options, value_origin::shared_name source_name)
-    : allowed_names(allowed_options),
-      exact_names(allowed_options.begin(), allowed_options.end()),
-      source(std::move(source_name)) {
+    : exact_names(allowed_options.begin(), allowed_options.end()), source(std::move(source_name)) {
   for (const std::string& name : allowed_options) add_option(name.c_str());
 }
 

@@ -8,33 +8,30 @@
 #include <system_error>
 #include <type_traits>
 
+#include "parse/config_file_access.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/parsers.hpp"
 
 namespace zorvat::argvane {
-namespace {
 
-// Every declared long name; the names that a configuration file may use.
-std::set<std::string> config_file_names(const options_description& description) {
+std::set<std::string> detail::config_file_names(const options_description& description) {
   std::set<std::string> names;
-  for (const shared_ptr<option_description>& option : description.options()) {
-    if (option->long_name().empty()) throw error("long name required for config file");
-    names.insert(option->long_name());
+  for (const shared_ptr<option_description>& declared : description.options()) {
+    if (declared->long_name().empty()) throw error("long name required for config file");
+    names.insert(declared->long_name());
   }
   return names;
 }
 
-// Opens `file_name` for reading. A directory opens on some systems and fails
-// only at the first read: it is refused here, as what it is.
-void open_config_file(std::ifstream& stream, const char* file_name) {
+// A directory opens on some systems and fails only at the first read: it is
+// refused here, as what it is.
+void detail::open_config_file(std::ifstream& stream, const char* file_name) {
   std::error_code not_a_directory;
   if (!std::filesystem::is_directory(file_name, not_a_directory)) stream.open(file_name);
   if (!stream.is_open()) throw error("cannot open config file '" + std::string(file_name) + "'");
 }
-
-}  // namespace
 
 template <class charT>
 basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
@@ -46,7 +43,7 @@ template <class charT>
 basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                               const options_description& description,
                                               const std::string& source_name) {
-  const std::set<std::string> allowed_names = config_file_names(description);
+  const std::set<std::string> allowed_names = detail::config_file_names(description);
   basic_parsed_options<char> result(&description);
   detail::basic_config_file_iterator<charT> current(stream, allowed_names,
                                                     value_origin::share_name(source_name));
@@ -73,16 +70,9 @@ template ARGVANE_API basic_parsed_options<wchar_t> parse_config_file(
 basic_parsed_options<char> parse_config_file(const char* file_name,
                                              const options_description& description) {
   if (file_name == nullptr) throw error("parse_config_file: null file name");
-  std::ifstream stream;
-  open_config_file(stream, file_name);
-  try {
+  return detail::read_config_file(file_name, [&](std::ifstream& stream) {
     return parse_config_file(stream, description, std::string(file_name));
-  } catch (const error&) {
-    // The stream form reports a failed read without a name. Nothing but a
-    // failed read makes this stream bad.
-    if (!stream.bad()) throw;
-  }
-  throw error("cannot read config file '" + std::string(file_name) + "'");
+  });
 }
 
 }  // namespace zorvat::argvane

@@ -11,8 +11,10 @@
 
 #include "declare/command_access.hpp"
 #include "program/program_levels.hpp"
+#include "text/text_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsers.hpp"
+#include "zorvat/argvane/toml.hpp"
 
 namespace zorvat::argvane::detail {
 
@@ -70,6 +72,8 @@ parsed_options read_config_file(const std::string& path, const options_descripti
                                 bool required) {
   std::error_code unreadable;
   if (!required && !std::filesystem::exists(path, unreadable)) return parsed_options(&names);
+  // A build without TOML reads every file as before, whatever its name.
+  if (ends_with(path, ".toml") && toml_supported()) return parse_toml_file(path, names);
   return parse_config_file(path.c_str(), names);
 }
 

@@ -22,6 +22,11 @@ inline bool begins_with(std::string_view text, std::string_view start) {
   return true;
 }
 
+// Whether `text` ends with `end`.
+inline bool ends_with(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 // ASCII letters in lower case, every other byte as it is, whatever the
 // locale: for comparisons that must not depend on the program's locale.
 inline char ascii_lower(char character) {

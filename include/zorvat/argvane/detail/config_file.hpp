@@ -125,9 +125,8 @@ class ARGVANE_API common_config_file_iterator
   // (returns false) or into the current record (returns true).
   bool read_line(std::string_view line);
 
-  std::set<std::string> allowed_names;
-  // The same names again, for the test of every line: a hash and one
-  // comparison instead of a walk down the ordered set.
+  // The allowed names, for the test of every line: a hash and one
+  // comparison instead of a walk down an ordered set.
   std::unordered_set<std::string> exact_names;
   // No element is a prefix of another, so the one element sorting right
   // before a name is the only candidate prefix of that name.
