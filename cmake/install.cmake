@@ -47,5 +47,8 @@ else()
   string(REGEX REPLACE "/$" "" argvane_pc_up "${argvane_pc_up}")
   set(argvane_pc_prefix "\${pcfiledir}/${argvane_pc_up}")
 endif()
+# The thread library, where the C library does not hold it (as in
+# src/CMakeLists.txt): empty with glibc 2.34 and later.
+find_package(Threads REQUIRED)
 configure_file(cmake/argvane.pc.in ${PROJECT_BINARY_DIR}/argvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/argvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

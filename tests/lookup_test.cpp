@@ -151,6 +151,20 @@ TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
   }
 }
 
+// What a collection that holds an option renamed from `old_long` and
+// `old_short` to "renamed,r" finds.
+void expect_renamed(const options_description& declared, const std::string& old_long,
+                    const std::string& old_short) {
+  SCOPED_TRACE(old_long);
+  for (const bool prefix : {false, true}) {
+    EXPECT_EQ(lookup(declared, old_long, prefix), "");
+    EXPECT_EQ(lookup(declared, old_short, prefix), "");
+    EXPECT_EQ(lookup(declared, "renamed", prefix), "renamed");
+    EXPECT_EQ(lookup(declared, "-r", prefix), "renamed");
+  }
+  EXPECT_EQ(lookup(declared, "ren", true), "renamed");
+}
+
 // A renamed option is found by its new name in every collection that holds
 // it, whether that collection looked it up before or not; other collections
 // keep their own names.
@@ -171,16 +185,62 @@ TEST(lookup_test, a_rename_reaches_every_collection_that_holds_the_option) {
 
   group.options()[0]->set_name("renamed,r");
   const std::vector<const options_description*> holders = {&group, &first, &second, &second_copy};
-  for (const options_description* declared : holders) {
-    EXPECT_EQ(lookup(*declared, "shared", false), "");
-    EXPECT_EQ(lookup(*declared, "-s", false), "");
-    EXPECT_EQ(lookup(*declared, "renamed", false), "renamed");
-    EXPECT_EQ(lookup(*declared, "-r", true), "renamed");
-    EXPECT_EQ(lookup(*declared, "ren", true), "renamed");
-  }
+  for (const options_description* declared : holders) expect_renamed(*declared, "shared", "-s");
   EXPECT_EQ(lookup(first, "own", false), "own");
   EXPECT_EQ(lookup(unrelated, "shared", false), "shared");
   EXPECT_EQ(lookup(unrelated, "renamed", true), "");
+}
+
+// The collections that hold an option follow its renames through moves,
+// assignments and a collection added to itself; one that is gone or no
+// longer holds the option is not told (under ASan a pointer kept to a
+// collection that is gone shows).
+TEST(lookup_test, renames_follow_moves_and_assignments_and_skip_collections_gone) {
+  options_description group;
+  group.add_options()("first,f", "")("second", "");
+  auto gone = std::make_unique<options_description>(group);
+  ASSERT_EQ(lookup(*gone, "first", false), "first");
+  gone.reset();
+
+  options_description moved_from;
+  moved_from.add(group);
+  ASSERT_EQ(lookup(moved_from, "first", false), "first");
+  const options_description moved(std::move(moved_from));
+
+  options_description move_assigned;
+  move_assigned.add_options()("own", "");
+  options_description assigned_from(group);
+  ASSERT_EQ(lookup(move_assigned, "own", false), "own");
+  ASSERT_EQ(lookup(assigned_from, "first", false), "first");
+  move_assigned = std::move(assigned_from);
+
+  options_description dropped;
+  dropped.add_options()("dropped", "");
+  options_description copy_assigned(dropped);
+  ASSERT_EQ(lookup(copy_assigned, "dropped", false), "dropped");
+  copy_assigned = group;
+
+  options_description self_added(group);
+  self_added.add(self_added);
+  ASSERT_EQ(lookup(self_added, "second", false), "ambiguous: second | second");
+
+  group.options()[0]->set_name("renamed,r");
+  dropped.options()[0]->set_name("gone");
+  const std::vector<const options_description*> holders = {&moved, &move_assigned, &copy_assigned};
+  for (const options_description* declared : holders) {
+    expect_renamed(*declared, "first", "-f");
+    EXPECT_EQ(lookup(*declared, "own", false), "");
+    EXPECT_EQ(lookup(*declared, "gone", false), "");
+  }
+  EXPECT_EQ(lookup(self_added, "first", true), "");
+  EXPECT_EQ(lookup(self_added, "-r", false), "ambiguous: renamed | renamed");
+  // A moved-from collection is empty, as its contract says.
+  // NOLINTNEXTLINE(bugprone-use-after-move)
+  for (const options_description* emptied : {&moved_from, &assigned_from}) {
+    EXPECT_TRUE(emptied->options().empty());
+    EXPECT_EQ(lookup(*emptied, "renamed", false), "");
+  }
+  EXPECT_EQ(lookup(dropped, "gone", false), "gone");
 }
 
 TEST(lookup_test, long_names_sharing_their_start_are_told_apart) {

@@ -255,5 +255,35 @@ TEST(threads_test, threads_make_the_first_lookups_of_one_collection_together) {
   }
 }
 
+// A rename makes the tables of every collection that holds the option stale;
+// the first lookups after it, which make them again, come from every thread
+// at once, while each thread also makes, uses and drops copies (which enter
+// and leave the options' lists of indexes).
+TEST(threads_test, threads_make_the_first_lookups_after_a_rename_together) {
+  options_description group("group");
+  group.add_options()("before,b", "")("other", "");
+  options_description shared("shared");
+  shared.add_options()("own", "");
+  shared.add(group);
+  ASSERT_NE(shared.find_nothrow("before", false), nullptr);
+  group.options()[0]->set_name("after,a");
+
+  std::vector<int> mismatches(thread_count, 0);
+  run_together([&](std::size_t index) {
+    int& wrong = mismatches[index];
+    for (int round = 0; round < 20; ++round) {
+      const options_description copy(shared);
+      const std::vector<const options_description*> looked_up_ones = {&shared, &copy, &group};
+      for (const options_description* looked_up : looked_up_ones) {
+        if (looked_up->find_nothrow("before", true) != nullptr) ++wrong;
+        if (looked_up->find_nothrow("-b", false) != nullptr) ++wrong;
+        if (&looked_up->find("af", true) != group.options()[0].get()) ++wrong;
+        if (&looked_up->find("-a", false) != group.options()[0].get()) ++wrong;
+      }
+    }
+  });
+  EXPECT_EQ(mismatches, std::vector<int>(thread_count, 0));
+}
+
 }  // namespace
 }  // namespace zorvat::argvane

@@ -1,11 +1,11 @@
 // The internals of option_description and options_description that other
 // units of the library read and keep up to date (private to the library):
 // the one friend of both classes, so that their public header names no
-// internal function. The name index (declare/name_index.cpp) keeps it up to
-// date; the engine, store, help, usage, completion and the checks read it.
+// internal function. The name index keeps the options' lists of indexes up
+// to date; the engine, store, help, usage, completion and the checks read.
 #pragma once
 
-#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@ namespace zorvat::argvane::detail {
 class declaration_access {
  public:
   using entry = options_description::entry;
-  using watcher = std::weak_ptr<rename_signal>;
 
   // The semantic of `declared` without sharing its ownership (semantic()
   // hands out a copy, whose reference count costs two atomic operations);
@@ -40,12 +39,14 @@ class declaration_access {
     return declared.short_form;
   }
 
-  // The rename signals of the name indexes that hold `declared`: the first
-  // has a place of its own, the others share a list.
-  static watcher& first_watcher(option_description& declared) { return declared.first_watcher; }
-  static std::vector<watcher>& more_watchers(option_description& declared) {
-    return declared.more_watchers;
+  // The name indexes whose tables hold `declared`, one per place: the first
+  // (or null) and the others; and the lock to hold while reading or changing
+  // them.
+  static name_index*& first_index(option_description& declared) { return declared.first_index; }
+  static std::vector<name_index*>& more_indexes(option_description& declared) {
+    return declared.more_indexes;
   }
+  static std::mutex& indexes_guard(option_description& declared) { return declared.indexes_guard; }
 
   // The caption `collection` prints its help under; empty for none.
   static const std::string& caption(const options_description& collection) {

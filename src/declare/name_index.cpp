@@ -1,14 +1,15 @@
-// The name index of a collection; name_index.hpp states what a lookup
-// gives. The tables only say where the matching options are; every place
-// they give is a true match, and for each way to match (long name or short
-// form, wildcard stem, long name beginning with the given name) they give
-// at least the first two matching places, so merging them gives the first
-// two matches in list order.
+// The name index of a collection; name_index.hpp states what a lookup gives
+// and when the tables are made. The tables only say where the matching
+// options are; every place they give is a true match, and for each way to
+// match (short form or long name equal to the name, wildcard stem, longer
+// long name beginning with the name) they give at least the first two
+// matching places, so merging them gives the first two matches in list order.
 #include "declare/name_index.hpp"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
+#include <mutex>
 
 #include "declare/declaration_access.hpp"
 #include "text/text_helpers.hpp"
@@ -18,65 +19,32 @@ namespace zorvat::argvane::detail {
 
 namespace {
 
-// Guards the rename watch lists of every option: taken when an index
-// registers with its options and when an option announces a rename, never
-// by a lookup.
-std::mutex& watch_lists_guard() {
-  static std::mutex guard;
-  return guard;
-}
-
-using watch_list = std::vector<std::weak_ptr<rename_signal>>;
 using entry = declaration_access::entry;
 
-bool same_signal(const std::weak_ptr<rename_signal>& watcher,
-                 const shared_ptr<rename_signal>& signal) {
-  return !watcher.owner_before(signal) && !signal.owner_before(watcher);
-}
-
-// The signals of indexes that are gone; dropped when a list is full, so a
-// list holds at most twice as many entries as live indexes hold the option.
-void drop_expired(watch_list& watchers) {
-  const auto expired = [](const std::weak_ptr<rename_signal>& watcher) {
-    return watcher.expired();
-  };
-  watchers.erase(std::remove_if(watchers.begin(), watchers.end(), expired), watchers.end());
-}
-
-// Option names are short, and the tables hold only the declared ones, so a
-// hash computed in line beats the library's general one: eight characters
-// at a time multiplied in, the rest one by one (FNV-1a).
-std::size_t hash_of(std::string_view key) {
-  std::uint64_t hash = 14695981039346656037u ^ key.size();
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
+// Option names are short, so a hash computed in line beats the library's
+// general one: eight characters at a time (the last ones zero-padded), each
+// word multiplied in, then the bits mixed so that the low ones, which pick
+// the slot, depend on every character (names that differ only at their
+// end, such as opt_0001 and opt_0002, must not share slots).
+std::size_t hash_of(std::string_view name) {
+  std::uint64_t hash = name.size();
+  for (std::size_t at = 0; at < name.size(); at += 8) {
     std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, sizeof word);
+    for (std::size_t byte = 0; byte < 8 && at + byte < name.size(); ++byte) {
+      word |= std::uint64_t{static_cast<unsigned char>(name[at + byte])} << (8 * byte);
+    }
     hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
-    hash ^= hash >> 29;
   }
-  for (; at < key.size(); ++at) {
-    hash = (hash ^ static_cast<unsigned char>(key[at])) * 1099511628211u;
-  }
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  return static_cast<std::size_t>(hash);
 }
 
-// Eight characters from `from` on as one number, the first in the highest
-// byte, zero-padded: numbers compare as the zero-padded texts do.
-std::uint64_t eight_characters(std::string_view text, std::size_t from) {
-  if (from >= text.size()) return 0;
-  const std::size_t count = std::min<std::size_t>(text.size() - from, 8);
-  std::uint64_t number = 0;
-  for (std::size_t at = from; at < from + count; ++at) {
-    number = number << 8 | static_cast<unsigned char>(text[at]);
-  }
-  return number << (8 * (8 - count));
-}
-
-// The first `count` characters (at most eight) of an eight_characters()
-// number.
-std::uint64_t first_characters(std::uint64_t number, std::size_t count) {
-  return count >= 8 ? number : number & ~(~std::uint64_t{0} >> (8 * count));
+// Out of line: the lookups that throw are the rare ones.
+[[noreturn]] void throw_ambiguous(const std::string& name, const option_description& first,
+                                  const option_description& second) {
+  throw ambiguous_option(name, {first.key(name), second.key(name)});
 }
 
 }  // namespace
@@ -91,219 +59,157 @@ void first_two::offer(std::size_t place) {
   }
 }
 
-void first_two::offer(const first_two& other) {
-  offer(other.first);
-  offer(other.second);
-}
-
-// At most two thirds of the slots are used, so a probe always ends.
-void place_table::reset(std::size_t key_count) {
-  std::size_t size = 4;
-  while (size < key_count + key_count / 2 + 1) size *= 2;
-  slots.assign(size, slot{});
-}
-
-std::size_t place_table::slot_of(std::string_view key, std::size_t hash) const {
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const slot& candidate = slots[at];
-    if (candidate.key.data() == nullptr) return at;
-    if (candidate.hash == hash && candidate.key == key) return at;
+// Text order, as std::string's (characters compare as unsigned). Names are
+// short and most differ within their first few characters, so a loop in
+// line beats calling memcmp.
+bool name_tables::named_place::operator<(const named_place& other) const {
+  const std::size_t common = std::min(name.size(), other.name.size());
+  for (std::size_t at = 0; at < common; ++at) {
+    if (name[at] != other.name[at]) {
+      return static_cast<unsigned char>(name[at]) < static_cast<unsigned char>(other.name[at]);
+    }
   }
-}
-
-void place_table::insert(std::string_view key, std::size_t place) {
-  const std::size_t hash = hash_of(key);
-  slot& target = slots[slot_of(key, hash)];
-  if (target.key.data() == nullptr) {
-    target.hash = hash;
-    target.key = key;
-  }
-  target.places.offer(place);
-}
-
-const first_two* place_table::find(std::string_view key) const {
-  bool extended = true;
-  return find(key, extended);
-}
-
-const first_two* place_table::find(std::string_view key, bool& extended) const {
-  if (slots.empty()) return nullptr;
-  const slot& found = slots[slot_of(key, hash_of(key))];
-  if (found.key.data() == nullptr) return nullptr;
-  extended = found.extended;
-  return &found.places;
+  return name.size() != other.name.size() ? name.size() < other.name.size() : place < other.place;
 }
 
 // Every name of the list goes in: the short form always ("" for an option
 // without one, which the empty name matches), the long name when it is not
 // empty, and the stem of a wildcard.
 void name_tables::rebuild(const option_list& options) {
-  clear();
-  std::size_t exact_keys = 1;  // "" for every option without a short form
-  std::size_t stem_keys = 0;
+  std::size_t exact_count = 1;  // "" for every option without a short form
   for (const shared_ptr<option_description>& option : options) {
-    if (!declaration_access::short_form(*option).empty()) ++exact_keys;
-    if (!option->long_name().empty()) ++exact_keys;
-    if (is_wildcard(option->long_name())) ++stem_keys;
+    if (!declaration_access::short_form(*option).empty()) ++exact_count;
+    if (!option->long_name().empty()) ++exact_count;
   }
-  exact_names.reset(exact_keys);
-  stems.reset(stem_keys);
+  std::size_t slot_count = 4;
+  while (slot_count < 2 * exact_count) slot_count *= 2;
+  exact_names.assign(slot_count, exact_slot{});
+  long_names.clear();
+  stems.clear();
+  stem_lengths.clear();
   long_names.reserve(options.size());
   for (std::size_t place = 0; place < options.size(); ++place) {
-    const std::string_view long_name = options[place]->long_name();
-    const std::string_view short_name = declaration_access::short_form(*options[place]);
-    exact_names.insert(short_name, place);
-    longest_short_form = std::max(longest_short_form, short_name.size());
+    const std::string& long_name = options[place]->long_name();
+    insert_exact(declaration_access::short_form(*options[place]), place);
     if (long_name.empty()) continue;
-    exact_names.insert(long_name, place);
-    long_names.push_back(sorted_name::of(long_name, place));
-    if (is_wildcard(long_name)) {
-      stems.insert(long_name.substr(0, long_name.size() - 1), place);
-      stem_lengths.push_back(long_name.size() - 1);
-    }
+    insert_exact(long_name, place);
+    long_names.push_back(named_place{long_name, place});
+    if (!is_wildcard(long_name)) continue;
+    const std::size_t stem_length = long_name.size() - 1;
+    stems.push_back(named_place{std::string_view(long_name).substr(0, stem_length), place});
+    if (stem_lengths.size() <= stem_length) stem_lengths.resize(stem_length + 1);
+    stem_lengths[stem_length] = 1;
   }
-  std::sort(stem_lengths.begin(), stem_lengths.end());
-  stem_lengths.erase(std::unique(stem_lengths.begin(), stem_lengths.end()), stem_lengths.end());
   std::sort(long_names.begin(), long_names.end());
-  exact_names.mark_extended([this](std::string_view key) { return extended_by_long_name(key); });
+  std::sort(stems.begin(), stems.end());
+  mark_unextended_long_names();
   rank_keys(options);
 }
 
-// The long names that begin with `key` follow one another in the sorted
-// list, those equal to it first.
-bool name_tables::extended_by_long_name(std::string_view key) const {
-  const sorted_name wanted = sorted_name::of(key, 0);
-  auto candidate = std::lower_bound(long_names.begin(), long_names.end(), wanted);
-  for (; candidate != long_names.end() && candidate->begins_with(wanted); ++candidate) {
-    if (candidate->name.size() != key.size()) return true;
+void name_tables::insert_exact(std::string_view name, std::size_t place) {
+  const std::size_t hash = hash_of(name);
+  exact_slot& slot = exact_names[exact_slot_of(name, hash)];
+  slot.name = name;
+  slot.hash = hash;
+  slot.places.offer(place);
+}
+
+// The slot that holds `name`, or the empty slot where it would go.
+std::size_t name_tables::exact_slot_of(std::string_view name, std::size_t hash) const {
+  const std::size_t last = exact_names.size() - 1;
+  std::size_t at = hash & last;
+  for (; exact_names[at].name.data() != nullptr; at = (at + 1) & last) {
+    if (exact_names[at].hash == hash && exact_names[at].name == name) break;
   }
-  return false;
+  return at;
+}
+
+// The long names that begin with a name and are longer follow one another
+// in the sorted list, right after those equal to it; so a long name is
+// extended when the first greater long name begins with it.
+void name_tables::mark_unextended_long_names() {
+  for (auto named = long_names.begin(); named != long_names.end();) {
+    auto greater = named + 1;
+    while (greater != long_names.end() && greater->name == named->name) ++greater;
+    if (greater == long_names.end() || !begins_with(greater->name, named->name)) {
+      const std::size_t hash = hash_of(named->name);
+      exact_names[exact_slot_of(named->name, hash)].extended = false;
+    }
+    named = greater;
+  }
+}
+
+// The names equal to `name` and those that begin with it follow one
+// another in a sorted list, from where `name` would go, the equal ones first.
+void name_tables::offer_names(const sorted_names& names, std::string_view name, bool prefix_allowed,
+                              first_two& found) {
+  auto candidate = std::lower_bound(names.begin(), names.end(), named_place{name, 0});
+  for (; candidate != names.end(); ++candidate) {
+    const bool matches =
+        prefix_allowed ? begins_with(candidate->name, name) : candidate->name == name;
+    if (!matches) return;
+    found.offer(candidate->place);
+  }
 }
 
 // store() reads the keys here rather than asking each option, and inserts
-// map entries in key order from the ranks, without comparing keys.
+// map entries in key order from the ranks, without comparing keys. The keys
+// are the long names without a "*" and the short forms of options without
+// a long name: with none of the latter, they are sorted already.
 void name_tables::rank_keys(const option_list& options) {
   const std::string no_name;
   std::vector<const std::string*>& keys = option_key_table.keys;
   keys.assign(options.size(), nullptr);
-  std::vector<std::size_t> order;
+  sorted_names order;
   order.reserve(options.size());
+  for (const named_place& named : long_names) {
+    if (named.name.find('*') == std::string_view::npos) order.push_back(named);
+  }
+  const std::size_t long_name_keys = order.size();
   for (std::size_t place = 0; place < options.size(); ++place) {
     const std::string& key = options[place]->key(no_name);
     if (key.empty()) continue;
     keys[place] = &key;
-    order.push_back(place);
+    if (options[place]->long_name().empty()) order.push_back(named_place{key, place});
   }
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t first, std::size_t second) { return *keys[first] < *keys[second]; });
+  if (order.size() != long_name_keys) std::sort(order.begin(), order.end());
   std::vector<std::size_t>& ranks = option_key_table.ranks;
   ranks.assign(options.size(), option_keys::no_rank);
-  const auto same_key = [&](std::size_t first, std::size_t second) {
-    return *keys[order[first]] == *keys[order[second]];
-  };
   for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    const bool shared = (rank > 0 && same_key(rank - 1, rank)) ||
-                        (rank + 1 < order.size() && same_key(rank + 1, rank));
-    if (!shared) ranks[order[rank]] = rank;
+    const bool shared = (rank > 0 && order[rank - 1].name == order[rank].name) ||
+                        (rank + 1 < order.size() && order[rank + 1].name == order[rank].name);
+    if (!shared) ranks[order[rank].place] = rank;
   }
 }
 
-void name_tables::clear() noexcept {
-  exact_names = place_table();
-  stems = place_table();
-  stem_lengths.clear();
-  long_names.clear();
-  longest_short_form = 0;
-  option_key_table = option_keys();
-}
-
-// With prefix matching the long names that begin with `name` are one range
-// of the sorted names; more than one of them is already an ambiguity, so
-// reading the whole range costs only lookups that throw. The range holds a
-// long name equal to `name` too, so the exact table is asked only for the
-// short forms then. A name that the exact table holds and that no other
-// long name extends matches by prefix exactly what it matches in full: the
-// range is searched only for names that are abbreviated or extended.
+// A name found in the exact table that no longer long name begins with
+// matches by prefix exactly what it matches in full, so only the other
+// names need the sorted long names. More than one of those is already an
+// ambiguity, so reading them all costs only lookups that throw.
 first_two name_tables::find(std::string_view name, bool prefix_allowed) const {
-  first_two found;
-  if (prefix_allowed) {
-    bool extended = true;
-    const first_two* exact = exact_names.find(name, extended);
-    if (exact != nullptr && !extended) {
-      found.offer(*exact);
-      find_stems(name, found);
-      return found;
-    }
-  }
-  if (!prefix_allowed || name.size() <= longest_short_form) {
-    if (const first_two* exact = exact_names.find(name)) found.offer(*exact);
-  }
-  find_stems(name, found);
-  if (!prefix_allowed) return found;
-  const sorted_name wanted = sorted_name::of(name, 0);
-  auto candidate = std::lower_bound(long_names.begin(), long_names.end(), wanted);
-  for (; candidate != long_names.end() && candidate->begins_with(wanted); ++candidate) {
-    found.offer(candidate->place);
-  }
+  const exact_slot& exact = exact_names[exact_slot_of(name, hash_of(name))];
+  first_two found = exact.places;
+  if (!stems.empty()) find_stems(name, found);
+  if (prefix_allowed && exact.extended) offer_names(long_names, name, true, found);
   return found;
 }
 
-// A wildcard matches every name that begins with its stem: one probe per
-// distinct stem length that the name can hold.
+// A wildcard matches every name that begins with its stem: one search per
+// stem length that the name can hold.
 void name_tables::find_stems(std::string_view name, first_two& found) const {
-  for (const std::size_t length : stem_lengths) {
-    if (length > name.size()) return;
-    if (const first_two* stem = stems.find(name.substr(0, length))) found.offer(*stem);
+  for (std::size_t length = 0; length < stem_lengths.size() && length <= name.size(); ++length) {
+    if (stem_lengths[length] == 0) continue;
+    offer_names(stems, name.substr(0, length), false, found);
   }
-}
-
-name_tables::sorted_name name_tables::sorted_name::of(std::string_view name, std::size_t place) {
-  return sorted_name{{eight_characters(name, 0), eight_characters(name, 8)}, name, place};
-}
-
-// Names in text order. The heads settle every comparison in which a name
-// is no longer than sixteen characters or the names differ within their
-// first sixteen, without reading the names: equal heads of names that short
-// mean that the shorter name is the longer one's start.
-bool name_tables::sorted_name::operator<(const sorted_name& other) const {
-  if (head[0] != other.head[0]) return head[0] < other.head[0];
-  if (head[1] != other.head[1]) return head[1] < other.head[1];
-  if (name.size() <= 16 || other.name.size() <= 16) return name.size() < other.name.size();
-  return name.substr(16) < other.name.substr(16);
-}
-
-bool name_tables::sorted_name::begins_with(const sorted_name& start) const {
-  const std::size_t length = start.name.size();
-  if (length > name.size()) return false;
-  if (first_characters(head[0], length) != start.head[0]) return false;
-  if (length <= 8) return true;
-  if (first_characters(head[1], length - 8) != start.head[1]) return false;
-  return length <= 16 || name.compare(16, length - 16, start.name, 16, length - 16) == 0;
 }
 
 name_index::name_index() = default;
 
-name_index::~name_index() = default;
+name_index::~name_index() { leave_options(); }
 
 const option_list& name_index::options(const options_description& owner) {
-  if (made.load(std::memory_order_acquire) < list_made) {
-    std::lock_guard<std::mutex> hold(building);
-    if (made.load(std::memory_order_relaxed) < list_made) {
-      take_new_entries(owner);
-      made.store(list_made, std::memory_order_release);
-    }
-  }
+  make_current(owner);
   return list;
-}
-
-// The signal is read only once the tables are made, which is when it
-// exists.
-void name_index::make_current_tables(const options_description& owner) {
-  if (made.load(std::memory_order_acquire) != tables_made ||
-      signal->names_changed.load(std::memory_order_acquire)) {
-    make_tables(owner);
-  }
 }
 
 const option_description* name_index::find(const options_description& owner,
@@ -315,67 +221,61 @@ const option_description* name_index::find(const options_description& owner,
 std::size_t name_index::find_place(const options_description& owner, const std::string& name,
                                    bool prefix_allowed) {
   if (name.empty()) return first_two::none_found;  // match() takes it for no option
-  make_current_tables(owner);
+  make_current(owner);
   const first_two found = tables.find(name, prefix_allowed);
   if (found.second != first_two::none_found) {
-    throw ambiguous_option(name, {list[found.first]->key(name), list[found.second]->key(name)});
+    throw_ambiguous(name, *list[found.first], *list[found.second]);
   }
   return found.first;
 }
 
 const option_keys& name_index::keys(const options_description& owner) {
-  make_current_tables(owner);
+  make_current(owner);
   return tables.keys();
 }
 
 void name_index::entry_added(const options_description& owner) {
-  if (made.load(std::memory_order_relaxed) == nothing_made) return;
-  take_new_entries(owner);
-  made.store(list_made, std::memory_order_relaxed);
+  if (list_made) take_new_entries(owner);
+  renew();
 }
 
-// Should the new list not get memory, it is made on first use instead.
+// Should the new list not get memory, it is made at the next use instead.
 void name_index::entries_replaced(const options_description& owner) noexcept {
-  const bool was_listed = made.load(std::memory_order_relaxed) != nothing_made;
+  const bool was_made = list_made;
   clear();
-  if (!was_listed) return;
+  if (!was_made) return;
   try {
     take_new_entries(owner);
-    made.store(list_made, std::memory_order_relaxed);
+    list_made = true;
   } catch (...) {
   }
 }
 
 void name_index::clear() noexcept {
+  leave_options();
   list.clear();
+  list_made = false;
   entries_taken = 0;
-  options_watched = 0;
-  tables.clear();
-  signal.reset();
-  made.store(nothing_made, std::memory_order_relaxed);
-}
-
-void name_index::take(name_index& other) noexcept {
-  list = std::move(other.list);
-  entries_taken = other.entries_taken;
-  options_watched = other.options_watched;
-  tables = std::move(other.tables);
-  signal = std::move(other.signal);
-  made.store(other.made.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  other.clear();
+  tables = name_tables();
+  renew();
 }
 
 void name_index::names_changed(option_description& option) {
-  const auto raise = [](const std::weak_ptr<rename_signal>& watcher) {
-    if (const shared_ptr<rename_signal> watching = watcher.lock()) {
-      watching->names_changed.store(true, std::memory_order_release);
-    }
-  };
-  std::lock_guard<std::mutex> hold(watch_lists_guard());
-  raise(declaration_access::first_watcher(option));
-  watch_list& watchers = declaration_access::more_watchers(option);
-  drop_expired(watchers);
-  for (const std::weak_ptr<rename_signal>& watcher : watchers) raise(watcher);
+  const std::lock_guard<std::mutex> hold(declaration_access::indexes_guard(option));
+  if (name_index* first = declaration_access::first_index(option)) first->renew();
+  for (name_index* holder : declaration_access::more_indexes(option)) holder->renew();
+}
+
+// A throw leaves the flag unset, so the next use tries again.
+void name_index::make_current(const options_description& owner) {
+  std::call_once(*made, [this, &owner] { make(owner); });
+}
+
+void name_index::make(const options_description& owner) {
+  take_new_entries(owner);
+  list_made = true;
+  enter_new_options();
+  tables.rebuild(list);
 }
 
 void name_index::take_new_entries(const options_description& owner) {
@@ -420,42 +320,33 @@ void name_index::take_group(const options_description& group) {
   }
 }
 
-void name_index::make_tables(const options_description& owner) {
-  std::lock_guard<std::mutex> hold(building);
-  if (made.load(std::memory_order_relaxed) < list_made) {
-    take_new_entries(owner);
-    made.store(list_made, std::memory_order_release);
+// An option held at several places lists this index once per place. The
+// first index has a place of its own, so that an option that one
+// collection holds needs no list.
+void name_index::enter_new_options() {
+  for (; options_entered < list.size(); ++options_entered) {
+    option_description& option = *list[options_entered];
+    const std::lock_guard<std::mutex> hold(declaration_access::indexes_guard(option));
+    name_index*& first = declaration_access::first_index(option);
+    if (first == nullptr) {
+      first = this;
+    } else {
+      declaration_access::more_indexes(option).push_back(this);
+    }
   }
-  if (made.load(std::memory_order_relaxed) == tables_made &&
-      !signal->names_changed.load(std::memory_order_relaxed)) {
-    return;
-  }
-  tables.rebuild(list);
-  watch_new_options();
-  signal->names_changed.store(false, std::memory_order_release);
-  made.store(tables_made, std::memory_order_release);
 }
 
-// The first watcher has a place of its own, so that an option held by one
-// collection needs no list; a run of the same option (a group added to
-// itself) registers once.
-void name_index::watch_new_options() {
-  if (!signal) signal = std::make_shared<rename_signal>();
-  std::lock_guard<std::mutex> hold(watch_lists_guard());
-  for (; options_watched < list.size(); ++options_watched) {
-    option_description& option = *list[options_watched];
-    std::weak_ptr<rename_signal>& first_watcher = declaration_access::first_watcher(option);
-    if (first_watcher.expired()) {
-      first_watcher = signal;
-      continue;
+void name_index::leave_options() noexcept {
+  for (; options_entered > 0; --options_entered) {
+    option_description& option = *list[options_entered - 1];
+    const std::lock_guard<std::mutex> hold(declaration_access::indexes_guard(option));
+    std::vector<name_index*>& more = declaration_access::more_indexes(option);
+    const auto entered = std::find(more.rbegin(), more.rend(), this);
+    if (entered != more.rend()) {
+      more.erase(std::next(entered).base());
+    } else {
+      declaration_access::first_index(option) = nullptr;
     }
-    watch_list& watchers = declaration_access::more_watchers(option);
-    if (same_signal(first_watcher, signal) ||
-        (!watchers.empty() && same_signal(watchers.back(), signal))) {
-      continue;
-    }
-    if (watchers.size() == watchers.capacity()) drop_expired(watchers);
-    watchers.emplace_back(signal);
   }
 }
 

@@ -1,21 +1,38 @@
 // The name index of one collection (private to the library): the flat list
 // of its options in declaration order, group options included, and tables
-// that find the options a name denotes without reading the others. Both are
-// made on first use after an add, from any number of threads at once, and
-// kept until the next add.
+// that find the options a name denotes without reading the others.
 //
 // Invariant: a lookup gives exactly what asking match() of every option of
 // the list in order gives: null when none matches, that option when one
 // does, and ambiguous_option with the keys of the first two matches, in
 // list order, when more do.
+//
+// When the list and the tables are made: together, at the first use (a
+// lookup, options(), keys()) after a change. Making them in add() instead
+// would copy the options of an added group at every level of nesting, which
+// is quadratic in the depth. A change renews the index: add() extends a list
+// already made at once, so that references to it follow; assignment remakes
+// it; a rename of an option the tables hold renews every index that holds it.
+//
+// Threads. Const uses of a collection may run in several threads at once,
+// so the first use after a change may too: the making runs under
+// std::call_once on a flag that each change replaces. A change must not
+// overlap with any use of the collections it affects (a collection being
+// changed belongs to one thread), so replacing the flag never races.
+//
+// Renames. Each option lists the indexes whose tables hold it, one pointer
+// back per place in the list. An index enters itself on that list when it
+// makes its tables and leaves it when it drops its list; as indexes of
+// different collections (a collection and its copies, collections sharing a
+// group) make their tables in different threads at once, each option guards
+// its list with a mutex of its own. Renaming an option renews every index on
+// its list, so that the next lookup there makes the tables again; a rename
+// costs nothing to collections that do not hold the option.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +43,6 @@ namespace zorvat::argvane::detail {
 
 using option_list = std::vector<shared_ptr<option_description>>;
 
-// Raised by an option whose names change, for every index that holds it;
-// the index then remakes its tables at its next lookup.
-struct rename_signal {
-  std::atomic<bool> names_changed{false};
-};
-
 // The places in the list of the first two options found, in list order;
 // none_found where there are fewer.
 struct first_two {
@@ -41,7 +52,6 @@ struct first_two {
 
   // Counts `place` in; a place already held counts once.
   void offer(std::size_t place);
-  void offer(const first_two& other);
 };
 
 // The keys of the options of a list by place, for store(): the key, or
@@ -55,78 +65,57 @@ struct option_keys {
   std::vector<std::size_t> ranks;
 };
 
-// Names to the first two places of the options that have that name.
-// Keys point into the options' names, which must outlive the table and stay
-// unchanged while it is used.
-class place_table {
- public:
-  // Room for `key_count` keys at most; the table is emptied.
-  void reset(std::size_t key_count);
-  // Places must be inserted in increasing order for each key.
-  void insert(std::string_view key, std::size_t place);
-  const first_two* find(std::string_view key) const;
-  // As find(), and whether the key was marked extended (true until marked).
-  const first_two* find(std::string_view key, bool& extended) const;
-  // Marks every key for which `extends(key)` is false as not extended.
-  template <class predicate>
-  void mark_extended(const predicate& extends) {
-    for (slot& each : slots) {
-      if (each.key.data() != nullptr) each.extended = extends(each.key);
-    }
-  }
-
- private:
-  struct slot {
-    std::size_t hash = 0;
-    std::string_view key;  // no data: unused
-    first_two places;
-    bool extended = true;
-  };
-  std::size_t slot_of(std::string_view key, std::size_t hash) const;
-
-  std::vector<slot> slots;
-};
-
-// The tables over the names of one list of options, in list order. An exact lookup probes the table
-// of long names and short forms and, per distinct stem length, the table of wildcard stems:
-// expected cost independent of the number of options. A prefix lookup adds a binary search in the
-// sorted long names and reads the long names that begin with the given name.
+// The tables over the names of one list of options. Names point into the
+// options, which must outlive the tables and keep their names while the
+// tables are used. An exact lookup is one hash lookup, plus one binary
+// search per wildcard stem length the name can hold; a prefix lookup adds a
+// binary search in the sorted long names only for a name that is no long
+// name or that a longer long name begins with.
 class name_tables {
  public:
   void rebuild(const option_list& options);
-  void clear() noexcept;
   first_two find(std::string_view name, bool prefix_allowed) const;
   const option_keys& keys() const { return option_key_table; }
 
  private:
-  struct sorted_name {
-    std::array<std::uint64_t, 2> head;  // the first sixteen characters, zero-padded
+  // The options a name matches exactly, as short form or long name. Not
+  // extended: no longer long name begins with the name, so that a prefix
+  // lookup of it matches what an exact one does (worked out for long names;
+  // an empty slot and a name that is only a short form count as extended).
+  struct exact_slot {
+    std::string_view name;  // no data: an empty slot
+    std::size_t hash = 0;
+    first_two places;
+    bool extended = true;
+  };
+  // Sorted by name, then place.
+  struct named_place {
     std::string_view name;
     std::size_t place;
-
-    static sorted_name of(std::string_view name, std::size_t place);
-    bool operator<(const sorted_name& other) const;
-    bool begins_with(const sorted_name& start) const;
+    bool operator<(const named_place& other) const;
   };
+  using sorted_names = std::vector<named_place>;
 
+  void insert_exact(std::string_view name, std::size_t place);
+  std::size_t exact_slot_of(std::string_view name, std::size_t hash) const;
+  static void offer_names(const sorted_names& names, std::string_view name, bool prefix_allowed,
+                          first_two& found);
   void find_stems(std::string_view name, first_two& found) const;
-  bool extended_by_long_name(std::string_view key) const;
+  void mark_unextended_long_names();
   void rank_keys(const option_list& options);
 
-  // Long names and short forms ("" for none); a key is marked extended when
-  // a long name other than the key itself begins with it.
-  place_table exact_names;
-  place_table stems;                      // wildcard long names without their last "*"
-  std::vector<std::size_t> stem_lengths;  // distinct, increasing
-  std::vector<sorted_name> long_names;    // non-empty long names, sorted
-  std::size_t longest_short_form = 0;
+  // Short forms ("" for an option without one) and non-empty long names,
+  // by hash: open addressing with linear probing in a power-of-two number
+  // of slots, at least twice the number of names, so that a probe ends.
+  std::vector<exact_slot> exact_names;
+  sorted_names long_names;         // non-empty
+  sorted_names stems;              // wildcard long names without their last "*"
+  std::vector<char> stem_lengths;  // by length: 1 when a stem has that length, else 0
   option_keys option_key_table;
 };
 
 // What one collection derives from its entries, for options() and lookups.
-// Renames: every option of the list holds a weak reference to this index's
-// signal, and renaming the option raises it, so the next lookup here remakes
-// the tables; a rename costs only the collections that hold the option.
+// The collection passes itself to every call, as it may move.
 class name_index {
  public:
   name_index();
@@ -134,7 +123,7 @@ class name_index {
   name_index(const name_index&) = delete;
   name_index& operator=(const name_index&) = delete;
 
-  // The options of `owner`'s entries in order, made on first use.
+  // The options of `owner`'s entries in order.
   const option_list& options(const options_description& owner);
   // The option `name` denotes in `owner`, or null; throws ambiguous_option.
   const option_description* find(const options_description& owner, const std::string& name,
@@ -142,44 +131,39 @@ class name_index {
   // As find, but the place of the option in options(), or none_found.
   std::size_t find_place(const options_description& owner, const std::string& name,
                          bool prefix_allowed);
-  // The keys of the options by place, made on first use; valid until the
-  // next add or rename.
+  // The keys of the options by place; valid until the next change.
   const option_keys& keys(const options_description& owner);
 
-  // After `owner` gained an entry (no other use at the same time): a list
-  // already made is extended at once, so that references to it follow, and
-  // the tables are remade at the next lookup. On a throw nothing changed.
+  // After `owner` gained an entry: a list already made is extended at
+  // once. On a throw nothing changed.
   void entry_added(const options_description& owner);
-  // After `owner`'s entries were replaced (no other use at the same time):
-  // everything derived is forgotten, and a list that was made is made
-  // again at once, so that references to it follow.
+  // After `owner`'s entries were replaced: a list that was made is made
+  // again at once (at the next use should that fail).
   void entries_replaced(const options_description& owner) noexcept;
-  // Forgets everything derived (no other use at the same time).
+  // Forgets everything derived.
   void clear() noexcept;
-  // Takes over what `other` derived; `other` is left cleared.
-  void take(name_index& other) noexcept;
 
-  // Raises the rename signal of every index that holds `option`.
+  // Renews every index whose tables hold `option`, after its names changed.
   static void names_changed(option_description& option);
 
  private:
-  enum stage : int { nothing_made = 0, list_made = 1, tables_made = 2 };
-
+  // Makes what the last change left to make, once, whichever thread asks.
+  void make_current(const options_description& owner);
+  void make(const options_description& owner);
   // Appends the options of the owner's entries not taken yet; on a throw
   // the list is as it was.
   void take_new_entries(const options_description& owner);
   void take_group(const options_description& group);
-  void make_tables(const options_description& owner);
-  void make_current_tables(const options_description& owner);
-  void watch_new_options();
+  void enter_new_options();
+  void leave_options() noexcept;
+  void renew() noexcept { made.emplace(); }
 
-  std::atomic<int> made{nothing_made};
-  std::mutex building;  // held while anything is made on first use
+  std::optional<std::once_flag> made{std::in_place};
   option_list list;
+  bool list_made = false;
   std::size_t entries_taken = 0;    // the owner's entries whose options are in `list`
-  std::size_t options_watched = 0;  // list entries that know `signal`
+  std::size_t options_entered = 0;  // the first places of `list`, whose options list this index
   name_tables tables;
-  shared_ptr<rename_signal> signal;  // made with the first tables
 };
 
 }  // namespace zorvat::argvane::detail

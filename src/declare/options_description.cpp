@@ -209,7 +209,7 @@ const option_description& options_description::find(const std::string& name,
   return *found;
 }
 
-// A copy is held by no collection yet, so it watches for none.
+// A copy is held by no collection yet, so no index lists it.
 option_description::option_description(const option_description& other)
     : short_form(other.short_form),
       long_form(other.long_form),
@@ -254,19 +254,20 @@ options_description& options_description::operator=(const options_description& o
   return *this;
 }
 
+// The index object stays, so a reference to options() stays valid; a
+// moved-from collection forgets what its index derived.
 options_description& options_description::operator=(options_description&& other) noexcept {
   if (this == &other) return *this;
   caption_text = std::move(other.caption_text);
   help_line_width = other.help_line_width;
   entries.swap(other.entries);
   other.entries.clear();
-  if (index && other.index) {
-    index->take(*other.index);
-  } else if (other.index) {
+  if (!index) {
     index = std::move(other.index);
-  } else if (index) {
-    index->clear();
+    return *this;
   }
+  index->entries_replaced(*this);
+  if (other.index) other.index->clear();
   return *this;
 }
 

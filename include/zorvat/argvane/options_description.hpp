@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,10 @@ class option_description;
 
 /// \cond internal
 namespace detail {
-// The library's own units reach the internals below through this class
-// (src/declaration_access.hpp); the index behind lookups (src/name_index.hpp)
-// is held by pointer and told about renames through a shared signal.
+// The library's own units reach the internals below through one friend
+// class; the index behind lookups is held by pointer.
 class declaration_access;
 class name_index;
-struct rename_signal;
 }  // namespace detail
 /// \endcond
 
@@ -52,7 +51,9 @@ class ARGVANE_API option_description {
   virtual ~option_description();
 
   /// Splits "long,s" at the first comma; only one character after it is kept.
-  /// Throws error for a null name, before anything changes.
+  /// Collections that hold the option then find it by its new names; none of
+  /// them may be in use meanwhile. Throws error for a null name, before
+  /// anything changes.
   option_description& set_name(const char* name);
 
   /// The long name without dashes; "" for a short-only option.
@@ -86,10 +87,13 @@ class ARGVANE_API option_description {
   std::string long_form;
   std::string description_text;
   shared_ptr<const value_semantic> value_semantic_ptr;
-  // The name indexes of the collections that hold this option, usually one;
-  // not copied.
-  std::weak_ptr<detail::rename_signal> first_watcher;
-  std::vector<std::weak_ptr<detail::rename_signal>> more_watchers;
+  // The name indexes whose tables hold this option, one per place they hold
+  // it at (the first, usually the only one, or null; then the others), and
+  // the lock over them: the indexes of several collections may make their
+  // tables in several threads at once. None of it is copied.
+  detail::name_index* first_index = nullptr;
+  std::vector<detail::name_index*> more_indexes;
+  std::mutex indexes_guard;
 };
 
 class options_description;
