@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "zorvat/argvane/detail/value_writer.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/token_list.hpp"
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/validators.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
@@ -65,6 +67,23 @@ ARGVANE_API std::string message_text(const std::wstring& token);
 /// bool validator reads it), adds 1 for true and 0 for false to the count
 /// held (none yet: 0); the count stops at the largest unsigned.
 ARGVANE_API void count_occurrence(any& value_store, const std::vector<std::string>& new_tokens);
+
+///@{
+/// What validate() makes of `tokens` for a std::string or a list of them,
+/// made from the tokens themselves, which are moved instead of copied:
+/// true once value_store holds it; false, changing nothing, where validate()
+/// would throw (it then reports the error).
+ARGVANE_API bool take_string_tokens(any& value_store, token_list& tokens, std::string*);
+ARGVANE_API bool take_string_tokens(any& value_store, token_list& tokens,
+                                    std::vector<std::string>*);
+///@}
+
+/// Whether the tokens of a typed_value<T, charT> can become its value
+/// themselves: narrow strings, or lists of them.
+template <class T, class charT>
+inline constexpr bool is_token_text_v = std::is_same_v<charT, char> &&
+                                        (std::is_same_v<T, std::string> ||
+                                         std::is_same_v<T, std::vector<std::string>>);
 
 /// The element type of a list value type, and the type itself otherwise.
 template <class T>
@@ -237,6 +256,15 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// Writes the variable, then calls the callback, with the T held by
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
+  /// For a std::string or a list of them, read from narrow tokens that need
+  /// no conversion, with no choices and no implicit value: takes the tokens
+  /// into the value (quotes removed as validate() removes them) instead of
+  /// copying them. Everything else, and a class derived from this one, which
+  /// may read its tokens its own way, goes through parse().
+  void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const override;
+  /// True for a list of strings whose tokens parse_tokens() takes: every
+  /// token becomes one element, and none is rejected.
+  bool joins_occurrences(bool utf8) const override;
   const detail::value_declaration* declaration() const override;
   /// Appends the T held by value_store as write_config writes it: one text,
   /// or one per element of a list, as operator<< writes it; false when
@@ -251,6 +279,8 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
  private:
   friend typed_value<unsigned, char>* count_switch(unsigned* target);
 
+  /// Whether parse_tokens() takes the tokens into the value.
+  bool takes_tokens(bool utf8) const;
   /// The implicit value for an occurrence without a token.
   void take_implicit_value(any& value_store) const;
   /// validate(), then the choices and the range for every value it read; a
@@ -424,6 +454,29 @@ void typed_value<T, charT>::notify(const any& value_store) const {
   if (final_value == nullptr) return;
   if (target_variable != nullptr) *target_variable = *final_value;
   if (notify_callback) notify_callback(*final_value);
+}
+
+template <class T, class charT>
+bool typed_value<T, charT>::takes_tokens(bool utf8) const {
+  return detail::is_token_text_v<T, charT> && !utf8 && declared.choice_texts.empty() &&
+         !declared.has_implicit_value && typeid(*this) == typeid(typed_value);
+}
+
+template <class T, class charT>
+void typed_value<T, charT>::parse_tokens(any& value_store, token_list& new_tokens,
+                                         bool utf8) const {
+  if constexpr (detail::is_token_text_v<T, charT>) {
+    if (takes_tokens(utf8) &&
+        detail::take_string_tokens(value_store, new_tokens, static_cast<T*>(nullptr))) {
+      return;
+    }
+  }
+  value_semantic::parse_tokens(value_store, new_tokens, utf8);
+}
+
+template <class T, class charT>
+bool typed_value<T, charT>::joins_occurrences(bool utf8) const {
+  return detail::list_traits<T>::is_list && takes_tokens(utf8);
 }
 
 template <class T, class charT>
