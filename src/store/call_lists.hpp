@@ -96,7 +96,7 @@ class known_keys {
     if (record_count < 32) return;
     std::size_t size = 8;
     while (size < 2 * expected && size < 4096) size *= 2;
-    slots.resize(size);
+    slots = std::vector<known_key>(size);
   }
 
   // The key as it was met before in this call, or null.

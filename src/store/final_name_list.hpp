@@ -1,7 +1,6 @@
 // The list of names that earlier store() calls fixed, variables_map's
-// final_names (private to the library): the order it is kept in, the two
-// searches that store() and the map's removing members share, and how
-// store() adds the names one call fixes.
+// final_names (private to the library): the order it is kept in and the two
+// searches that store() and the map's removing members share.
 #pragma once
 
 #include <algorithm>
@@ -26,37 +25,6 @@ inline bool holds_name(const std::vector<std::string>& names, const std::string&
 inline void remove_name(std::vector<std::string>& names, const std::string& name) {
   const auto position = std::lower_bound(names.begin(), names.end(), name, shorter_or_before);
   if (position != names.end() && *position == name) names.erase(position);
-}
-
-// Copies of the distinct names that [first, last) point to, sorted by
-// shorter_or_before.
-inline std::vector<std::string> sorted_distinct_names(const std::string** first,
-                                                      const std::string** last) {
-  const auto key_order = [](const std::string* one, const std::string* other) {
-    return shorter_or_before(*one, *other);
-  };
-  const auto same_key = [](const std::string* one, const std::string* other) {
-    return *one == *other;
-  };
-  std::sort(first, last, key_order);
-  last = std::unique(first, last, same_key);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(last - first));
-  for (; first != last; ++first) names.push_back(**first);
-  return names;
-}
-
-// Moves the sorted `added` names into the sorted `names`, none of them there
-// already. `names` must have room for all of them: strings then move
-// without throwing, so this merge from the back cannot fail.
-inline void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept {
-  std::size_t kept = names.size();
-  std::size_t remaining = added.size();
-  names.resize(kept + remaining);
-  for (std::size_t place = kept + remaining; remaining > 0;) {
-    const bool take_kept = kept > 0 && shorter_or_before(added[remaining - 1], names[kept - 1]);
-    names[--place] = std::move(take_kept ? names[--kept] : added[--remaining]);
-  }
 }
 
 }  // namespace zorvat::argvane::detail

@@ -29,12 +29,12 @@ namespace {
 
 using detail::holds_name;
 using detail::inline_options;
+using detail::keeps_tokens;
 using detail::known_key;
 using detail::known_keys;
-using detail::merge_names;
+using detail::shorter_or_before;
 using detail::small_list;
 using detail::small_table;
-using detail::sorted_distinct_names;
 using detail::storage_access;
 using value_map = std::map<std::string, variable_value>;
 
@@ -58,36 +58,9 @@ const std::vector<shared_ptr<option_description>>& options_of(
 // declared with only a name and a help text.
 shared_ptr<const value_semantic> semantic_of(const option_description& declared) {
   shared_ptr<const value_semantic> semantic = declared.semantic();
-  if (semantic) {
-    return semantic;
-  }
+  if (semantic) return semantic;
   static const shared_ptr<const value_semantic> no_value = std::make_shared<untyped_value>(true);
   return no_value;
-}
-
-// Lets `semantic` parse one occurrence into `holder`: the tokens of
-// `record`, or `given` when the record is given up (its tokens, which the
-// semantic may take). A validation_error leaves with the option's name set,
-// as the same object. When the holder was empty, whatever a failed parse
-// wrote into it is dropped: it is no value, and the entry stays empty.
-void parse_occurrence(const value_semantic& semantic, any& holder, const basic_option<char>& record,
-                      token_list* given, bool utf8, std::vector<std::string>& scratch) {
-  const bool holder_was_empty = !holder.has_value();
-  try {
-    if (given != nullptr) {
-      semantic.parse_tokens(holder, *given, utf8);
-    } else {
-      semantic.parse(holder, detail::token_list_access::as_vector(record.value_tokens, scratch),
-                     utf8);
-    }
-  } catch (validation_error& failure) {
-    if (holder_was_empty) holder.reset();
-    failure.set_option_name(record.option_key);
-    throw;
-  } catch (...) {
-    if (holder_was_empty) holder.reset();
-    throw;
-  }
 }
 
 // Gives an error leaving store() the origin of what was being stored, and
@@ -97,17 +70,41 @@ void describe_failure(error& failure, const value_origin& origin, const std::str
   if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
 }
 
-// A std::string value, or a list of them, is its own text: the tokens it was
-// made from need not be kept beside it.
-bool keeps_tokens(const any& value) {
-  return std::any_cast<std::string>(&value) == nullptr &&
-         std::any_cast<std::vector<std::string>>(&value) == nullptr;
-}
-
 // Adds the tokens of `record` to those the entry's value was made from.
 void keep_tokens(variable_value& entry, const basic_option<char>& record) {
   std::vector<std::string>& tokens = storage_access::tokens(entry);
-  tokens.insert(tokens.end(), record.value_tokens.begin(), record.value_tokens.end());
+  for (const std::string& token : record.value_tokens) tokens.push_back(token);
+}
+
+// Copies of the distinct names that [first, last) point to, sorted by
+// shorter_or_before.
+std::vector<std::string> sorted_distinct_names(const std::string** first,
+                                               const std::string** last) {
+  const auto key_order = [](const std::string* one, const std::string* other) {
+    return shorter_or_before(*one, *other);
+  };
+  const auto same_key = [](const std::string* one, const std::string* other) {
+    return *one == *other;
+  };
+  std::sort(first, last, key_order);
+  last = std::unique(first, last, same_key);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(last - first));
+  for (; first != last; ++first) names.push_back(**first);
+  return names;
+}
+
+// Moves the sorted `added` names into the sorted `names`, none of them there
+// already. `names` must have room for all of them: strings then move
+// without throwing, so this merge from the back cannot fail.
+void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept {
+  std::size_t kept = names.size();
+  std::size_t remaining = added.size();
+  names.resize(kept + remaining);
+  for (std::size_t place = kept + remaining; remaining > 0;) {
+    const bool take_kept = kept > 0 && shorter_or_before(added[remaining - 1], names[kept - 1]);
+    names[--place] = std::move(take_kept ? names[--kept] : added[--remaining]);
+  }
 }
 
 // One call meets no more new keys than it has records or declared options.
@@ -164,8 +161,11 @@ class store_call {
   std::size_t store_first_occurrence(std::size_t index);
   // Parses record `index` into the known entry.
   void store_known(const known_key& known, std::size_t index);
-  // Parses the tokens of record `index` (and of those joined to it) into
-  // `holder`.
+  // Lets `semantic` parse record `index` (and those joined to it) into
+  // `holder`: their tokens, given to it when the records are given up. A
+  // validation_error leaves with the option's name set, as the same object.
+  // When the holder was empty, whatever a failed parse wrote into it is
+  // dropped: it is no value, and the entry stays empty.
   void parse_record(const value_semantic& semantic, any& holder, std::size_t index);
   // Joins to the given-up tokens of record `index` those of the records
   // after it that share its key, as long as its list can take them without
@@ -262,9 +262,24 @@ void store_call::store_known(const known_key& known, std::size_t index) {
 }
 
 void store_call::parse_record(const value_semantic& semantic, any& holder, std::size_t index) {
-  token_list* given =
-      movable_records != nullptr ? &(*movable_records)[index].value_tokens : nullptr;
-  parse_occurrence(semantic, holder, records[index], given, utf8_tokens, scratch_tokens);
+  const basic_option<char>& record = records[index];
+  const bool holder_was_empty = !holder.has_value();
+  try {
+    if (movable_records != nullptr) {
+      semantic.parse_tokens(holder, (*movable_records)[index].value_tokens, utf8_tokens);
+    } else {
+      semantic.parse(holder,
+                     detail::token_list_access::as_vector(record.value_tokens, scratch_tokens),
+                     utf8_tokens);
+    }
+  } catch (validation_error& failure) {
+    if (holder_was_empty) holder.reset();
+    failure.set_option_name(record.option_key);
+    throw;
+  } catch (...) {
+    if (holder_was_empty) holder.reset();
+    throw;
+  }
 }
 
 std::size_t store_call::join_run(std::size_t index) {

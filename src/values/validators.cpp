@@ -1,18 +1,12 @@
 // The validators built into the library: the check every validator shares,
 // the one-token rule, the validate() overloads for booleans and strings,
-// narrow and wide, what the narrow string validators make of tokens they may
-// take, and the ASCII test the general validator applies to wide tokens.
-#include <algorithm>
-#include <cstddef>
-#include <iterator>
+// narrow and wide, and the ASCII test the general validator applies to wide
+// tokens.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "values/validator_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
-#include "zorvat/argvane/token_list.hpp"
-#include "zorvat/argvane/typed_value.hpp"
 #include "zorvat/argvane/validators.hpp"
 
 namespace zorvat::argvane {
@@ -49,37 +43,6 @@ void validate(any& value_store, const std::vector<std::string>& new_tokens, std:
 }
 
 std::string detail::string_value(const std::string& token) { return without_quotes(token); }
-
-bool detail::take_string_tokens(any& value_store, token_list& tokens, std::string*) {
-  if (value_store.has_value() || tokens.size() != 1) return false;
-  value_store = std::move(tokens.front());  // a failed allocation leaves the token as it was
-  remove_quotes(*std::any_cast<std::string>(&value_store));
-  return true;
-}
-
-// An empty holder takes the tokens' own vector where they have one. Room is
-// made before a token moves, so that a failed allocation changes nothing; a
-// held list grows at least twofold, so that a list extended call after call
-// is not copied each time.
-bool detail::take_string_tokens(any& value_store, token_list& tokens, std::vector<std::string>*) {
-  using string_list = std::vector<std::string>;
-  std::size_t first = 0;
-  if (!value_store.has_value()) {
-    value_store = any(std::in_place_type<string_list>, std::move(tokens));
-  } else {
-    auto* held = std::any_cast<string_list>(&value_store);
-    if (held == nullptr) return false;
-    first = held->size();
-    held->reserve(std::max(first + tokens.size(), 2 * first));
-    std::move(tokens.begin(), tokens.end(), std::back_inserter(*held));
-  }
-  string_list& list = *std::any_cast<string_list>(&value_store);
-  for (auto token = list.begin() + static_cast<std::ptrdiff_t>(first); token != list.end();
-       ++token) {
-    remove_quotes(*token);
-  }
-  return true;
-}
 
 namespace {
 

@@ -17,11 +17,8 @@ const detail::value_declaration* value_semantic::declaration() const { return nu
 
 // Copying a token or two costs about what moving them out and back would.
 void value_semantic::parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const {
-  if (const std::vector<std::string>* own = detail::token_list_access::vector_of(new_tokens)) {
-    parse(value_store, *own, utf8);
-    return;
-  }
-  parse(value_store, std::vector<std::string>(new_tokens.begin(), new_tokens.end()), utf8);
+  std::vector<std::string> copied;
+  parse(value_store, detail::token_list_access::as_vector(new_tokens, copied), utf8);
 }
 
 bool value_semantic::joins_occurrences(bool) const { return false; }

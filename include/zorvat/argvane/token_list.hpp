@@ -150,15 +150,11 @@ class basic_token_list {
   /// taken with the parser's vector of them, without moving each.
   operator vector_type() && {  // NOLINT
     vector_type tokens;
-    if (kind() == vector_kind) {
-      tokens = std::move(*vector_of());
-    } else if (kind() == range_kind && takes_whole_store()) {
-      take_store_tokens(tokens);
-    } else {
+    if (!take_whole(tokens)) {
       tokens.reserve(size());
       for (value_type& token : *this) tokens.push_back(std::move(token));
+      clear();
     }
-    clear();
     return tokens;
   }
 
@@ -195,7 +191,10 @@ class basic_token_list {
     }
   }
   /// Whether the list holds no token.
-  bool empty() const noexcept { return size() == 0; }
+  bool empty() const noexcept {
+    // Only a vector of its own can be an empty block.
+    return holds_nothing() || (kind() == vector_kind && vector_of()->empty());
+  }
   /// The most tokens a list can hold.
   size_type max_size() const noexcept { return vector_type().max_size(); }
   /// The tokens the list can hold without growing.
@@ -458,8 +457,9 @@ class basic_token_list {
   }
   // No block at all; a list of its own vector may hold no token too.
   bool holds_nothing() const noexcept { return handle.block() == nullptr; }
+  // A null block comes with kind 0.
   void set(const void* block, std::uintptr_t block_kind, std::uint32_t place) noexcept {
-    handle.set(block, block == nullptr ? 0 : block_kind);
+    handle.set(block, block_kind);
     index = place;
   }
   void set_single(value_type* token) noexcept { set(token, single_kind, 0); }
@@ -478,40 +478,55 @@ class basic_token_list {
 
   void release() noexcept {
     switch (kind()) {
-      case shared_kind:
-        detail::release_store(store_of());
-        break;
-      case range_kind:
-        detail::release_store(range_of()->store);
-        delete range_of();
-        break;
       case single_kind:
         delete single_of();
         break;
       case vector_kind:
         delete vector_of();
         break;
+      case empty_kind:
+        break;
       default:
+        detail::release_store(shared_store());
         break;
     }
   }
-
-  // Whether the store this range list refers into is better given to a
-  // vector than copied out of: nobody else refers into it, and the list holds
-  // at least half of its tokens, so that little of the vector's room is kept
-  // unused.
-  bool takes_whole_store() const noexcept {
-    const detail::token_range<charT>& range = *range_of();
-    return range.store->holders.only_holder() &&
-           2 * std::size_t{range.count} >= range.store->tokens.size();
+  // The store a list of the shared or the range kind refers into; a range's
+  // own block is deleted.
+  detail::token_store<charT>* shared_store() noexcept {
+    if (kind() == shared_kind) return store_of();
+    detail::token_store<charT>* const store = range_of()->store;
+    delete range_of();
+    return store;
   }
-  // Moves the store's vector into `tokens`, cut down to the list's tokens.
-  void take_store_tokens(vector_type& tokens) noexcept {
-    const detail::token_range<charT>& range = *range_of();
-    tokens = std::move(range.store->tokens);
-    const auto first = tokens.begin() + static_cast<difference_type>(index);
-    tokens.erase(first + static_cast<difference_type>(range.count), tokens.end());
-    tokens.erase(tokens.begin(), first);
+
+  // Moves into the empty `tokens` the vector the list's tokens are kept in,
+  // when that vector holds them and little else, and empties the list: its
+  // own vector, or the store of a command line that only this list refers
+  // into, when the list holds at least half of its tokens (so that little
+  // of the vector's room is kept unused). Otherwise returns false and
+  // changes nothing.
+  bool take_whole(vector_type& tokens) noexcept {
+    if (kind() == vector_kind) {
+      tokens.swap(*vector_of());
+      delete vector_of();
+    } else if (kind() == range_kind) {
+      detail::token_store<charT>* const store = range_of()->store;
+      const std::uint32_t count = range_of()->count;
+      if (!store->holders.only_holder() || 2 * std::size_t{count} < store->tokens.size()) {
+        return false;
+      }
+      tokens.swap(store->tokens);
+      const auto first = tokens.begin() + static_cast<difference_type>(index);
+      tokens.erase(first + static_cast<difference_type>(count), tokens.end());
+      tokens.erase(tokens.begin(), first);
+      delete range_of();
+      delete store;  // this list was its only holder
+    } else {
+      return false;
+    }
+    set(nullptr, 0, 0);
+    return true;
   }
 
   // The tokens as a vector of the list's own, made from the tokens the list
@@ -604,6 +619,14 @@ struct token_list_access {
   static std::vector<std::basic_string<charT>>* vector_of(const list<charT>& tokens) noexcept {
     return tokens.kind() == list<charT>::vector_kind ? tokens.vector_of() : nullptr;
   }
+  /// Moves the tokens of `tokens` into the empty `vector` when they are kept
+  /// in a vector that holds them and little else, without moving a token,
+  /// and leaves `tokens` empty; otherwise returns false and changes nothing.
+  template <class charT>
+  static bool take_whole(list<charT>& tokens,
+                         std::vector<std::basic_string<charT>>& vector) noexcept {
+    return tokens.take_whole(vector);
+  }
   /// The tokens as a vector: the list's own when it keeps one, else copied
   /// into `scratch`, which keeps the room of its strings from call to call.
   template <class charT>
@@ -614,7 +637,6 @@ struct token_list_access {
     std::copy(tokens.begin(), tokens.end(), scratch.begin());
     return scratch;
   }
-
   /// Joins the tokens of `next` to those of `tokens` when `next` refers to
   /// the one element of a command line's store that follows the last of
   /// `tokens` there: `tokens` then refers to them all, `next` is left
@@ -638,7 +660,9 @@ struct token_list_access {
     } else {
       return false;
     }
-    next.clear();  // a count of its own goes; the store keeps that of `tokens`
+    // The count `next` held goes, and is never the last: `tokens` holds one.
+    store->holders.release();
+    next.set(nullptr, 0, 0);
     return true;
   }
   /// Undoes the last join() that gave `tokens` a token: `next`, which must
@@ -646,8 +670,8 @@ struct token_list_access {
   template <class charT>
   static void split_last(list<charT>& tokens, list<charT>& next) noexcept {
     token_range<charT>& range = *tokens.range_of();
-    const std::uint32_t last = tokens.index + range.count - 1;
-    next = shared(range.store, last);
+    retain(range.store);
+    next.set_shared(range.store, tokens.index + range.count - 1);
     if (--range.count > 1) return;
     // One token left: the list refers to it alone again, with the count the
     // range held.

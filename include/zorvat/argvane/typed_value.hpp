@@ -19,7 +19,6 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -67,23 +66,6 @@ ARGVANE_API std::string message_text(const std::wstring& token);
 /// bool validator reads it), adds 1 for true and 0 for false to the count
 /// held (none yet: 0); the count stops at the largest unsigned.
 ARGVANE_API void count_occurrence(any& value_store, const std::vector<std::string>& new_tokens);
-
-///@{
-/// What validate() makes of `tokens` for a std::string or a list of them,
-/// made from the tokens themselves, which are moved instead of copied:
-/// true once value_store holds it; false, changing nothing, where validate()
-/// would throw (it then reports the error).
-ARGVANE_API bool take_string_tokens(any& value_store, token_list& tokens, std::string*);
-ARGVANE_API bool take_string_tokens(any& value_store, token_list& tokens,
-                                    std::vector<std::string>*);
-///@}
-
-/// Whether the tokens of a typed_value<T, charT> can become its value
-/// themselves: narrow strings, or lists of them.
-template <class T, class charT>
-inline constexpr bool is_token_text_v = std::is_same_v<charT, char> &&
-                                        (std::is_same_v<T, std::string> ||
-                                         std::is_same_v<T, std::vector<std::string>>);
 
 /// The element type of a list value type, and the type itself otherwise.
 template <class T>
@@ -256,14 +238,14 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// Writes the variable, then calls the callback, with the T held by
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
-  /// For a std::string or a list of them, read from narrow tokens that need
-  /// no conversion, with no choices and no implicit value: takes the tokens
-  /// into the value (quotes removed as validate() removes them) instead of
-  /// copying them. Everything else, and a class derived from this one, which
-  /// may read its tokens its own way, goes through parse().
+  /// As parse(). A std::string or a list of them, read from narrow tokens
+  /// that need no conversion, with no choices and no implicit value, takes
+  /// the tokens into the value (quotes removed as validate() removes them)
+  /// instead of copying them; a class derived from such a typed value may
+  /// read its tokens its own way, and they go through parse() for it.
   void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const override;
   /// True for a list of strings whose tokens parse_tokens() takes: every
-  /// token becomes one element, and none is rejected.
+  /// token becomes one element, and none is rejected. False otherwise.
   bool joins_occurrences(bool utf8) const override;
   const detail::value_declaration* declaration() const override;
   /// Appends the T held by value_store as write_config writes it: one text,
@@ -279,8 +261,6 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
  private:
   friend typed_value<unsigned, char>* count_switch(unsigned* target);
 
-  /// Whether parse_tokens() takes the tokens into the value.
-  bool takes_tokens(bool utf8) const;
   /// The implicit value for an occurrence without a token.
   void take_implicit_value(any& value_store) const;
   /// validate(), then the choices and the range for every value it read; a
@@ -302,6 +282,35 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   std::optional<std::pair<element_type, element_type>> bounds;
   std::pair<std::string, std::string> bound_texts;
 };
+
+/// \cond internal
+namespace detail {
+
+/// Whether a typed_value<T, charT> is one of the library's string semantics,
+/// which take the tokens they are given.
+template <class T, class charT>
+inline constexpr bool is_string_value_v = std::is_same_v<charT, char> &&
+                                          (std::is_same_v<T, std::string> ||
+                                           std::is_same_v<T, std::vector<std::string>>);
+
+///@{
+/// parse_tokens() of the string semantics: the tokens themselves become the
+/// value, as validate() makes it from copies, when they need no conversion,
+/// the semantic has no choices and no implicit value, and it is not of a
+/// class derived from typed_value (which may read its tokens its own way);
+/// otherwise, and where validate() throws, value_semantic::parse_tokens().
+ARGVANE_API void parse_string_tokens(const typed_value<std::string, char>& semantic,
+                                     any& value_store, token_list& new_tokens, bool utf8);
+ARGVANE_API void parse_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
+                                     any& value_store, token_list& new_tokens, bool utf8);
+///@}
+/// joins_occurrences() of a list of strings: whether parse_string_tokens()
+/// takes its tokens.
+ARGVANE_API bool joins_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
+                                     bool utf8);
+
+}  // namespace detail
+/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::set_default(const T& value) {
@@ -457,26 +466,23 @@ void typed_value<T, charT>::notify(const any& value_store) const {
 }
 
 template <class T, class charT>
-bool typed_value<T, charT>::takes_tokens(bool utf8) const {
-  return detail::is_token_text_v<T, charT> && !utf8 && declared.choice_texts.empty() &&
-         !declared.has_implicit_value && typeid(*this) == typeid(typed_value);
-}
-
-template <class T, class charT>
 void typed_value<T, charT>::parse_tokens(any& value_store, token_list& new_tokens,
                                          bool utf8) const {
-  if constexpr (detail::is_token_text_v<T, charT>) {
-    if (takes_tokens(utf8) &&
-        detail::take_string_tokens(value_store, new_tokens, static_cast<T*>(nullptr))) {
-      return;
-    }
+  if constexpr (detail::is_string_value_v<T, charT>) {
+    detail::parse_string_tokens(*this, value_store, new_tokens, utf8);
+  } else {
+    value_semantic::parse_tokens(value_store, new_tokens, utf8);
   }
-  value_semantic::parse_tokens(value_store, new_tokens, utf8);
 }
 
 template <class T, class charT>
 bool typed_value<T, charT>::joins_occurrences(bool utf8) const {
-  return detail::list_traits<T>::is_list && takes_tokens(utf8);
+  if constexpr (detail::is_string_value_v<T, charT> && detail::list_traits<T>::is_list) {
+    return detail::joins_string_tokens(*this, utf8);
+  } else {
+    static_cast<void>(utf8);
+    return false;
+  }
 }
 
 template <class T, class charT>
