@@ -247,16 +247,10 @@ class shouting_value : public po::typed_value<std::string> {
 // A list of strings that takes the tokens of several occurrences at once and
 // records the size of each run it is handed; with `refuse` set it throws
 // before it takes a token, as a semantic that joins occurrences may.
-class run_recording_value : public po::value_semantic_codecvt_helper<char> {
+class run_recording_value : public recording_semantic<char> {
  public:
   explicit run_recording_value(bool refuse = false) : refuses(refuse) {}
 
-  std::string name() const override { return "FILE"; }
-  unsigned min_tokens() const override { return 1; }
-  unsigned max_tokens() const override { return 1; }
-  bool is_composing() const override { return false; }
-  bool apply_default(po::any&) const override { return false; }
-  void notify(const po::any&) const override {}
   bool joins_occurrences(bool utf8) const override { return !utf8; }
   void parse_tokens(po::any& value_store, po::token_list& new_tokens, bool) const override {
     runs.push_back(new_tokens.size());

@@ -616,7 +616,8 @@ struct token_list_access {
   /// The vector `tokens` keeps its tokens in, or null when it keeps them
   /// otherwise.
   template <class charT>
-  static std::vector<std::basic_string<charT>>* vector_of(const list<charT>& tokens) noexcept {
+  static const std::vector<std::basic_string<charT>>* vector_of(
+      const list<charT>& tokens) noexcept {
     return tokens.kind() == list<charT>::vector_kind ? tokens.vector_of() : nullptr;
   }
   /// Moves the tokens of `tokens` into the empty `vector` when they are kept
@@ -649,13 +650,15 @@ struct token_list_access {
     token_store<charT>* const store = next.store_of();
     const std::uintptr_t kind = tokens.kind();
     if (kind == list<charT>::shared_kind) {
-      if (tokens.store_of() != store || next.index != tokens.index + 1) return false;
+      if (tokens.store_of() != store || next.index != std::uint64_t{tokens.index} + 1) return false;
       auto* range = new (std::nothrow) token_range<charT>{store, 2};
       if (range == nullptr) return false;
       tokens.set(range, list<charT>::range_kind, tokens.index);  // keeps the count it had
     } else if (kind == list<charT>::range_kind) {
       token_range<charT>& range = *tokens.range_of();
-      if (range.store != store || next.index != tokens.index + range.count) return false;
+      if (range.store != store || next.index != std::uint64_t{tokens.index} + range.count) {
+        return false;
+      }
       ++range.count;
     } else {
       return false;
@@ -666,9 +669,11 @@ struct token_list_access {
     return true;
   }
   /// Undoes the last join() that gave `tokens` a token: `next`, which must
-  /// be empty, refers to that last token again.
+  /// be empty, refers to that last token again. Nothing changes when
+  /// `tokens` no longer refers to the joined tokens (they were taken).
   template <class charT>
   static void split_last(list<charT>& tokens, list<charT>& next) noexcept {
+    if (tokens.kind() != list<charT>::range_kind) return;
     token_range<charT>& range = *tokens.range_of();
     retain(range.store);
     next.set_shared(range.store, tokens.index + range.count - 1);

@@ -47,25 +47,25 @@ class ARGVANE_API value_semantic {
   /// the tokens are UTF-8 rather than the local 8-bit encoding.
   virtual void parse(any& value_store, const std::vector<std::string>& new_tokens,
                      bool utf8) const = 0;
-  /// Does what parse() does with the same tokens, from the token list of a
-  /// record whose tokens the caller no longer needs (store() of a parse
-  /// result given up): the semantic may take tokens out of `new_tokens`
-  /// (move them, or take the list's content whole) for a value that holds
-  /// them as its text, instead of copying them. Tokens it does not take it
-  /// leaves as they were; the caller may read them afterwards (store() keeps
-  /// the tokens of a value that is not its own text, to write it back). The
-  /// default hands parse() the list's vector, or a copy of its tokens as
-  /// one. Throws what parse() throws.
+  /// Does what parse() does with the same tokens, given as the token list
+  /// of a record whose tokens the caller no longer needs: store() calls it
+  /// for a parse result it is given (store(parsed&&)), parse() otherwise.
+  /// The semantic may take tokens out of `new_tokens` (move them, or take
+  /// the list's content whole) into a value that holds them as its text,
+  /// instead of copying them; the tokens it does not take it leaves as they
+  /// were, for the caller reads them afterwards (store() keeps those of a
+  /// value that is not a string or a list of strings, to write it back).
+  /// Throws what parse() throws. The default hands parse() the list's own
+  /// vector, or a copy of its tokens.
   virtual void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const;
   /// Whether store() may hand parse_tokens() the tokens of several
-  /// consecutive occurrences of the option at once, in order, as if they
-  /// were one occurrence (tokens that are UTF-8 when `utf8` is set). True
-  /// only for a semantic for which that makes the value that parsing them
-  /// one by one makes, and for which such a call throws only where parsing
-  /// the first of them would throw, leaving the tokens as they were (so that
-  /// the error is rightly taken to come from the first). False by default;
-  /// lists of narrow strings without choices, value<std::vector<std::string>>(),
-  /// say true for tokens that need no conversion.
+  /// consecutive occurrences of the option at once, in order, as one
+  /// occurrence (tokens that are UTF-8 when `utf8` is set). A semantic says
+  /// true only when that makes the value that parsing them one by one makes,
+  /// and when such a call throws only where parsing the first of them would,
+  /// leaving the tokens as they were: the error is then taken to come from
+  /// the first. False by default; value<std::vector<std::string>>() without
+  /// choices says true for tokens that need no conversion.
   virtual bool joins_occurrences(bool utf8) const;
   /// Puts the default into an empty value_store; false when there is none.
   virtual bool apply_default(any& value_store) const = 0;
