@@ -544,8 +544,7 @@ TEST_F(vcs_commands, every_level_reads_from_one_token_list) {
       parse({"-C", "src", "remote", "-v", "add", "-v", "2", "origin", "u"});
   std::vector<const void*> stores;
   const auto store_of = [](const option& record) -> const void* {
-    std::uint32_t place = 0;
-    return detail::token_list_access::store_of(record.value_tokens, place);
+    return detail::token_list_access::store_of(record.value_tokens);
   };
   stores.push_back(store_of(result.global.records.front()));
   for (const option& record : result.command_options.records) {

@@ -1,7 +1,8 @@
 // Tests of token_list: the vector operations on each form a list takes
-// (empty, one token of its own, one token of a command line, many tokens),
-// records of a parse that outlive the parser and are copied or changed, and
-// store() of a given-up result taking a positional list whole.
+// (empty, an empty vector of its own, one token of its own, one token and
+// several tokens of a command line, many tokens of its own), records of a
+// parse that outlive the parser and are copied or changed, and store() of a
+// given-up result taking a positional list whole.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -33,6 +34,17 @@ parsed_options parse_positional(const string_vector& positional) {
   string_vector tokens{"-x"};
   tokens.insert(tokens.end(), positional.begin(), positional.end());
   return command_line_parser(tokens).options(declared).positional(names).run();
+}
+
+// The tokens of the positional records of a parse of `positional`, joined
+// into one list that refers to them where the parser keeps them.
+token_list joined_positional(const string_vector& positional) {
+  parsed_options parsed = parse_positional(positional);
+  token_list joined = std::move(parsed.records.at(1).value_tokens);
+  for (std::size_t index = 2; index < parsed.records.size(); ++index) {
+    EXPECT_TRUE(detail::token_list_access::join(joined, parsed.records[index].value_tokens));
+  }
+  return joined;
 }
 
 struct operation_case {
@@ -84,6 +96,18 @@ TEST(token_list_test, operations_match_a_vector_in_every_form) {
        [](string_vector& model) { model.resize(2, "r"); }},
       {"reserve", [](token_list& list) { list.reserve(8); },
        [](string_vector& model) { model.reserve(8); }},
+      {"insert an empty range",
+       [](token_list& list) {
+         const string_vector none;
+         list.insert(list.begin(), none.begin(), none.end());
+       },
+       [](string_vector& /*model*/) {}},
+      {"reserve, then push_back",
+       [](token_list& list) {
+         list.reserve(4);
+         list.push_back("after");
+       },
+       [](string_vector& model) { model.push_back("after"); }},
       {"clear", [](token_list& list) { list.clear(); },
        [](string_vector& model) { model.clear(); }},
       {"assign",
@@ -103,9 +127,19 @@ TEST(token_list_test, operations_match_a_vector_in_every_form) {
   };
   const std::vector<std::pair<std::string, std::function<token_list()>>> forms = {
       {"empty", [] { return token_list(); }},
+      {"empty vector of its own",
+       [] {
+         token_list list;
+         list.reserve(2);
+         return list;
+       }},
       {"one token of its own", [] { return token_list{"own"}; }},
       {"one token of a command line",
-       [] { return parse_positional({"argument"}).records.at(1).value_tokens; }},
+       [] { return std::move(parse_positional({"argument"}).records.at(1).value_tokens); }},
+      {"tokens of a command line",
+       [] {
+         return joined_positional({"p", "q", "r"});
+       }},
       {"many tokens",
        [] {
          return token_list{"a", "b", "c"};
@@ -120,7 +154,13 @@ TEST(token_list_test, operations_match_a_vector_in_every_form) {
       current.model(model);
       EXPECT_EQ(list, model);
       EXPECT_EQ(list.size(), model.size());
-      EXPECT_EQ(string_vector(list), model);
+      EXPECT_EQ(list.empty(), model.empty());
+      EXPECT_GE(list.capacity(), list.size());
+      EXPECT_EQ(list.end() - list.begin(), static_cast<std::ptrdiff_t>(model.size()));
+      const token_list copy = list;
+      EXPECT_EQ(copy, model);
+      EXPECT_EQ(string_vector(std::move(list)), model);
+      EXPECT_TRUE(list.empty());  // NOLINT(bugprone-use-after-move): the conversion empties it
     }
   }
 }

@@ -1,7 +1,6 @@
 // value_origin, its shared source names and its text.
 #include "zorvat/argvane/origin.hpp"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,7 +12,7 @@ namespace zorvat::argvane {
 struct alignas(8) detail::origin_name {
   explicit origin_name(const std::string& name) : text(name) {}
 
-  std::atomic<long> references{1};
+  holder_count holders;
   const std::string text;
 };
 
@@ -32,15 +31,9 @@ const std::string& no_name() {
 
 }  // namespace
 
-// A new share needs no ordering: whoever copies already holds one. The last
-// release must see every use of the text before it is deleted.
-void value_origin::retain(detail::origin_name* name) noexcept {
-  name->references.fetch_add(1, std::memory_order_relaxed);
-}
+void value_origin::retain(detail::origin_name* name) noexcept { detail::retain(name); }
 
-void value_origin::release(detail::origin_name* name) noexcept {
-  if (name->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete name;
-}
+void value_origin::release(detail::origin_name* name) noexcept { detail::release(name); }
 
 value_origin::shared_name::shared_name(const shared_name& other) noexcept : block(other.block) {
   if (block != nullptr) retain(block);
@@ -67,14 +60,14 @@ const std::string* value_origin::shared_name::get() const noexcept {
 }
 
 long value_origin::shared_name::use_count() const noexcept {
-  return block != nullptr ? block->references.load(std::memory_order_relaxed) : 0;
+  return block != nullptr ? block->holders.count() : 0;
 }
 
 value_origin& value_origin::operator=(const value_origin& other) noexcept {
   if (this == &other) return *this;
   if (other.name_block() != nullptr) retain(other.name_block());
   if (name_block() != nullptr) release(name_block());
-  std::memcpy(source, other.source, sizeof source);
+  source = other.source;
   place = other.place;
   return *this;
 }
@@ -82,7 +75,7 @@ value_origin& value_origin::operator=(const value_origin& other) noexcept {
 value_origin& value_origin::operator=(value_origin&& other) noexcept {
   if (this == &other) return *this;
   if (name_block() != nullptr) release(name_block());
-  std::memcpy(source, other.source, sizeof source);
+  source = other.source;
   place = other.place;
   other.store(nullptr, source_kind::none);
   other.place = -1;

@@ -3,6 +3,7 @@
 // classes, so that their public header names no internal function or class.
 #pragma once
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,12 @@ class storage_access {
   // The checks notify() runs (see constraints/notify_checks.hpp).
   static std::vector<notify_check>& notify_checks(variables_map& map) { return map.notify_checks; }
 };
+
+// Whether an entry holding `value` keeps the tokens it was made from: a
+// std::string value, or a list of them, is its own text.
+inline bool keeps_tokens(const any& value) {
+  return std::any_cast<std::string>(&value) == nullptr &&
+         std::any_cast<std::vector<std::string>>(&value) == nullptr;
+}
 
 }  // namespace zorvat::argvane::detail

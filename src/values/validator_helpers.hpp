@@ -43,16 +43,26 @@ std::basic_string<charT> folded(std::basic_string<charT> text) {
   return text;
 }
 
-// `text` without one matching pair of enclosing apostrophes or double
-// quotes, made in one copy.
+// Removes from `text` one matching pair of enclosing apostrophes or double
+// quotes; a lone quote encloses nothing, and the text becomes empty.
 template <class charT>
-std::basic_string<charT> without_quotes(const std::basic_string<charT>& text) {
-  if (text.empty()) return text;
+void remove_quotes(std::basic_string<charT>& text) {
+  if (text.empty()) return;
   const charT first = text.front();
-  const bool quoted = (first == charT('\'') || first == charT('"')) && text.back() == first;
-  if (!quoted) return text;
-  if (text.size() == 1) return std::basic_string<charT>();
-  return text.substr(1, text.size() - 2);
+  if ((first != charT('\'') && first != charT('"')) || text.back() != first) return;
+  if (text.size() == 1) {
+    text.clear();
+    return;
+  }
+  text.pop_back();
+  text.erase(0, 1);
+}
+
+// `text` without its enclosing quotes.
+template <class charT>
+std::basic_string<charT> without_quotes(std::basic_string<charT> text) {
+  remove_quotes(text);
+  return text;
 }
 
 }  // namespace detail

@@ -15,6 +15,14 @@ value_semantic::~value_semantic() = default;
 
 const detail::value_declaration* value_semantic::declaration() const { return nullptr; }
 
+// Copying a token or two costs about what moving them out and back would.
+void value_semantic::parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const {
+  std::vector<std::string> copied;
+  parse(value_store, detail::token_list_access::as_vector(new_tokens, copied), utf8);
+}
+
+bool value_semantic::joins_occurrences(bool) const { return false; }
+
 value_semantic_codecvt_helper<char>::~value_semantic_codecvt_helper() = default;
 
 void value_semantic_codecvt_helper<char>::parse(any& value_store,

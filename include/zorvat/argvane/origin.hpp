@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "zorvat/argvane/detail/shared_block.hpp"
 #include "zorvat/argvane/export.hpp"
 
 namespace zorvat::argvane {
@@ -78,12 +78,10 @@ class ARGVANE_API value_origin {
   value_origin() noexcept { store(nullptr, source_kind::none); }  ///< kind none, location -1
   ///@{
   /// Copies share the source's name; a moved-from origin is of kind none.
-  value_origin(const value_origin& other) noexcept : place(other.place) {
-    std::memcpy(source, other.source, sizeof source);
+  value_origin(const value_origin& other) noexcept : source(other.source), place(other.place) {
     if (name_block() != nullptr) retain(name_block());
   }
-  value_origin(value_origin&& other) noexcept : place(other.place) {
-    std::memcpy(source, other.source, sizeof source);
+  value_origin(value_origin&& other) noexcept : source(other.source), place(other.place) {
     other.store(nullptr, source_kind::none);
     other.place = -1;
   }
@@ -124,7 +122,7 @@ class ARGVANE_API value_origin {
   /// number of origins then share; null (no allocation) for an empty name.
   static shared_name share_name(const std::string& name);
 
-  source_kind kind() const noexcept { return static_cast<source_kind>(bits() & kind_mask); }
+  source_kind kind() const noexcept { return static_cast<source_kind>(source.tag()); }
   /// Config file: its name; environment: the variable; a response file: its
   /// path; otherwise empty. The reference lives as long as this origin.
   const std::string& source_name() const noexcept;
@@ -133,10 +131,6 @@ class ARGVANE_API value_origin {
   int location() const noexcept { return place; }
 
  private:
-  // The kind lives in the low bits of the name's address, which the name
-  // blocks' alignment leaves free.
-  static constexpr std::uintptr_t kind_mask = 7;
-
   value_origin(source_kind kind, detail::origin_name* name, int location) noexcept
       : place(location) {
     store(name, kind);
@@ -147,28 +141,19 @@ class ARGVANE_API value_origin {
     name.block = nullptr;
   }
 
-  std::uintptr_t bits() const noexcept {
-    std::uintptr_t value;
-    std::memcpy(&value, source, sizeof value);
-    return value;
-  }
   detail::origin_name* name_block() const noexcept {
-    // The address was stored as a number with the kind added; taking the
-    // kind away gives the address back.
-    return reinterpret_cast<detail::origin_name*>(  // NOLINT(performance-no-int-to-ptr)
-        bits() & ~kind_mask);
+    return static_cast<detail::origin_name*>(source.block());
   }
   void store(detail::origin_name* name, source_kind kind) noexcept {
-    const std::uintptr_t value =
-        reinterpret_cast<std::uintptr_t>(name) | static_cast<std::uintptr_t>(kind);
-    std::memcpy(source, &value, sizeof value);
+    source.set(name, static_cast<std::uintptr_t>(kind));
   }
   static void retain(detail::origin_name* name) noexcept;
   static void release(detail::origin_name* name) noexcept;
 
   // The address of the name's block (null for none) with the kind in its
-  // low bits, kept in bytes so that the origin needs only 4-byte alignment.
-  unsigned char source[sizeof(std::uintptr_t)];
+  // low bits, which the name blocks' alignment leaves free; the origin needs
+  // only 4-byte alignment.
+  detail::tagged_address<3> source;
   int place = -1;
 };
 

@@ -5,18 +5,19 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "zorvat/argvane/detail/shared_block.hpp"
 
 namespace zorvat::argvane {
 
@@ -28,22 +29,24 @@ namespace detail {
 template <class charT>
 struct token_store {
   /// The holders of the store.
-  std::atomic<long> count{1};
-  /// The tokens; a list owns the element it refers to.
+  holder_count holders;
+  /// The tokens; a list owns the elements it refers to.
   std::vector<std::basic_string<charT>> tokens;
 };
-
-/// Takes one count on `store`.
-template <class charT>
-void retain_store(token_store<charT>* store) noexcept {
-  store->count.fetch_add(1, std::memory_order_relaxed);
-}
 
 /// Gives one count back; the last one deletes the store.
 template <class charT>
 void release_store(token_store<charT>* store) noexcept {
-  if (store->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete store;
+  release(store);
 }
+
+/// Consecutive elements of a token store that one list refers to, from the
+/// list's index on; the list holds one count on the store.
+template <class charT>
+struct token_range {
+  token_store<charT>* store;
+  std::uint32_t count;
+};
 
 struct token_list_access;
 
@@ -52,9 +55,9 @@ struct token_list_access;
 /// A list of tokens, compatible with the ways std::vector<std::basic_string>
 /// is used: iteration (iterators are pointers), size, [], push_back, insert,
 /// erase, comparison with itself and with std::vector, conversion to and
-/// from std::vector. An empty list allocates nothing, one token taken from
-/// a command line refers into the parser's copy of it, and any other
-/// content is one heap block. Copies are independent; a list may be used
+/// from std::vector. An empty list allocates nothing, tokens taken from a
+/// command line refer into the parser's copy of it, and any other content
+/// is one heap block. Copies are independent; a list may be used
 /// by one thread at a time, as a std::vector. What differs from a vector:
 /// no allocator, and a non-const std::vector& cannot bind to it.
 template <class charT>
@@ -92,8 +95,7 @@ class basic_token_list {
     assign_range(other.begin(), other.end());
   }
   /// Takes `other`'s tokens; `other` is left empty.
-  basic_token_list(basic_token_list&& other) noexcept : index(other.index) {
-    std::memcpy(handle, other.handle, sizeof handle);
+  basic_token_list(basic_token_list&& other) noexcept : handle(other.handle), index(other.index) {
     other.set(nullptr, 0, 0);
   }
   /// A copy of the tokens of `tokens`.
@@ -143,16 +145,16 @@ class basic_token_list {
 
   /// A copy of the tokens as a vector.
   operator vector_type() const& { return vector_type(begin(), end()); }  // NOLINT
-  /// The tokens moved into a vector; the list is left empty.
+  /// The tokens moved into a vector; the list is left empty. Tokens of a
+  /// command line that only this list still refers to, most of them, are
+  /// taken with the parser's vector of them, without moving each.
   operator vector_type() && {  // NOLINT
     vector_type tokens;
-    if (kind() == vector_kind) {
-      tokens = std::move(*vector_of());
-    } else {
+    if (!take_whole(tokens)) {
       tokens.reserve(size());
       for (value_type& token : *this) tokens.push_back(std::move(token));
+      clear();
     }
-    clear();
     return tokens;
   }
 
@@ -182,12 +184,17 @@ class basic_token_list {
         return 0;
       case vector_kind:
         return vector_of()->size();
+      case range_kind:
+        return range_of()->count;
       default:
         return 1;
     }
   }
   /// Whether the list holds no token.
-  bool empty() const noexcept { return kind() == empty_kind; }
+  bool empty() const noexcept {
+    // Only a vector of its own can be an empty block.
+    return holds_nothing() || (kind() == vector_kind && vector_of()->empty());
+  }
   /// The most tokens a list can hold.
   size_type max_size() const noexcept { return vector_type().max_size(); }
   /// The tokens the list can hold without growing.
@@ -204,6 +211,8 @@ class basic_token_list {
         return nullptr;
       case shared_kind:
         return store_of()->tokens.data() + index;
+      case range_kind:
+        return range_of()->store->tokens.data() + index;
       case single_kind:
         return single_of();
       default:
@@ -239,7 +248,7 @@ class basic_token_list {
   /// Appends `token`.
   void push_back(const value_type& token) { push_back(value_type(token)); }
   void push_back(value_type&& token) {
-    if (empty()) {
+    if (holds_nothing()) {
       set_single(new value_type(std::move(token)));
       return;
     }
@@ -259,7 +268,7 @@ class basic_token_list {
       clear();
       return;
     }
-    vector_of()->pop_back();
+    owned_vector().pop_back();
   }
   /// Removes every token.
   void clear() noexcept {
@@ -276,7 +285,7 @@ class basic_token_list {
       clear();
       return;
     }
-    if (empty() && count == 1) {
+    if (holds_nothing() && count == 1) {
       set_single(new value_type(token));
       return;
     }
@@ -362,10 +371,7 @@ class basic_token_list {
   ///@}
   /// Exchanges the tokens of two lists.
   void swap(basic_token_list& other) noexcept {
-    unsigned char kept[sizeof handle];
-    std::memcpy(kept, handle, sizeof handle);
-    std::memcpy(handle, other.handle, sizeof handle);
-    std::memcpy(other.handle, kept, sizeof handle);
+    std::swap(handle, other.handle);
     std::swap(index, other.index);
   }
   /// Exchanges the tokens of two lists.
@@ -437,31 +443,24 @@ class basic_token_list {
 
   // The low two bits of the handle say what it points to; every block is
   // aligned to at least four bytes.
-  enum handle_kind : std::uintptr_t { shared_kind = 0, single_kind = 1, vector_kind = 2 };
-  static constexpr std::uintptr_t kind_bits = 3;
+  enum handle_kind : std::uintptr_t {
+    shared_kind = 0,
+    single_kind = 1,
+    vector_kind = 2,
+    range_kind = 3
+  };
   // A null handle is the empty list, whatever its bits.
   static constexpr std::uintptr_t empty_kind = 4;
 
-  void* tagged_block() const noexcept {
-    void* value = nullptr;
-    std::memcpy(&value, handle, sizeof value);
-    return value;
-  }
   std::uintptr_t kind() const noexcept {
-    void* const value = tagged_block();
-    return value == nullptr ? empty_kind : reinterpret_cast<std::uintptr_t>(value) & kind_bits;
+    return handle.block() == nullptr ? empty_kind : handle.tag();
   }
-  // The handle is the block's address plus its kind, within the block.
-  void set(void* block, std::uintptr_t block_kind, std::uint32_t place) noexcept {
-    void* const value =
-        block == nullptr ? nullptr : static_cast<unsigned char*>(block) + block_kind;
-    std::memcpy(handle, &value, sizeof value);
+  // No block at all; a list of its own vector may hold no token too.
+  bool holds_nothing() const noexcept { return handle.block() == nullptr; }
+  // A null block comes with kind 0.
+  void set(const void* block, std::uintptr_t block_kind, std::uint32_t place) noexcept {
+    handle.set(block, block_kind);
     index = place;
-  }
-  template <class block_type>
-  block_type* block_of() const noexcept {
-    return static_cast<block_type*>(
-        static_cast<void*>(static_cast<unsigned char*>(tagged_block()) - kind()));
   }
   void set_single(value_type* token) noexcept { set(token, single_kind, 0); }
   void set_vector(vector_type* tokens) noexcept { set(tokens, vector_kind, 0); }
@@ -469,29 +468,69 @@ class basic_token_list {
     set(store, shared_kind, place);
   }
   detail::token_store<charT>* store_of() const noexcept {
-    return block_of<detail::token_store<charT>>();
+    return static_cast<detail::token_store<charT>*>(handle.block());
   }
-  value_type* single_of() const noexcept { return block_of<value_type>(); }
-  vector_type* vector_of() const noexcept { return block_of<vector_type>(); }
+  detail::token_range<charT>* range_of() const noexcept {
+    return static_cast<detail::token_range<charT>*>(handle.block());
+  }
+  value_type* single_of() const noexcept { return static_cast<value_type*>(handle.block()); }
+  vector_type* vector_of() const noexcept { return static_cast<vector_type*>(handle.block()); }
 
   void release() noexcept {
     switch (kind()) {
-      case shared_kind:
-        detail::release_store(store_of());
-        break;
       case single_kind:
         delete single_of();
         break;
       case vector_kind:
         delete vector_of();
         break;
+      case empty_kind:
+        break;
       default:
+        detail::release_store(shared_store());
         break;
     }
   }
+  // The store a list of the shared or the range kind refers into; a range's
+  // own block is deleted.
+  detail::token_store<charT>* shared_store() noexcept {
+    if (kind() == shared_kind) return store_of();
+    detail::token_store<charT>* const store = range_of()->store;
+    delete range_of();
+    return store;
+  }
 
-  // The tokens as a vector of the list's own, made from the one token the
-  // list holds when it holds one; the content stays the same.
+  // Moves into the empty `tokens` the vector the list's tokens are kept in,
+  // when that vector holds them and little else, and empties the list: its
+  // own vector, or the store of a command line that only this list refers
+  // into, when the list holds at least half of its tokens (so that little
+  // of the vector's room is kept unused). Otherwise returns false and
+  // changes nothing.
+  bool take_whole(vector_type& tokens) noexcept {
+    if (kind() == vector_kind) {
+      tokens.swap(*vector_of());
+      delete vector_of();
+    } else if (kind() == range_kind) {
+      detail::token_store<charT>* const store = range_of()->store;
+      const std::uint32_t count = range_of()->count;
+      if (!store->holders.only_holder() || 2 * std::size_t{count} < store->tokens.size()) {
+        return false;
+      }
+      tokens.swap(store->tokens);
+      const auto first = tokens.begin() + static_cast<difference_type>(index);
+      tokens.erase(first + static_cast<difference_type>(count), tokens.end());
+      tokens.erase(tokens.begin(), first);
+      delete range_of();
+      delete store;  // this list was its only holder
+    } else {
+      return false;
+    }
+    set(nullptr, 0, 0);
+    return true;
+  }
+
+  // The tokens as a vector of the list's own, made from the tokens the list
+  // refers to when it keeps no vector; the content stays the same.
   vector_type& owned_vector() {
     if (kind() == vector_kind) return *vector_of();
     auto* tokens = new vector_type();
@@ -501,7 +540,7 @@ class basic_token_list {
       delete tokens;
       throw;
     }
-    if (!empty()) tokens->push_back(std::move(front()));  // room reserved: cannot throw
+    for (value_type& token : *this) tokens->push_back(std::move(token));  // room reserved
     release();
     set_vector(tokens);
     return *tokens;
@@ -545,9 +584,10 @@ class basic_token_list {
   }
 
   // What the list holds: null (empty), or a pointer whose low bits are its
-  // handle_kind: a token_store (element `index`), one token of its own, or
-  // a vector of its own. Bytes, so that a record packs the list in 12 bytes.
-  unsigned char handle[sizeof(void*)];
+  // handle_kind: a token_store (element `index`), a token_range (elements
+  // from `index` on), one token of its own, or a vector of its own. Bytes,
+  // so that a record packs the list in 12 bytes.
+  detail::tagged_address<2> handle;
   std::uint32_t index;
 };
 
@@ -558,31 +598,99 @@ using wtoken_list = basic_token_list<wchar_t>;
 
 namespace detail {
 
-/// What the parsers and store() use of a token list beyond its public face.
+/// What the parsers, store() and the value semantics use of a token list
+/// beyond its public face.
 struct token_list_access {
+  template <class charT>
+  using list = basic_token_list<charT>;
+
   /// A list of element `place` of `store`, taking a count on it; `place`
   /// must not refer to an element another list holds.
   template <class charT>
-  static basic_token_list<charT> shared(token_store<charT>* store, std::uint32_t place) noexcept {
-    basic_token_list<charT> list;
-    retain_store(store);
-    list.set_shared(store, place);
-    return list;
+  static list<charT> shared(token_store<charT>* store, std::uint32_t place) noexcept {
+    list<charT> made;
+    retain(store);
+    made.set_shared(store, place);
+    return made;
   }
-  /// The vector `list` keeps its tokens in, or null when it keeps them
+  /// The command line's store that `tokens` refers into, or null for a list
+  /// that holds its tokens itself.
+  template <class charT>
+  static const token_store<charT>* store_of(const list<charT>& tokens) noexcept {
+    if (tokens.kind() == list<charT>::shared_kind) return tokens.store_of();
+    if (tokens.kind() == list<charT>::range_kind) return tokens.range_of()->store;
+    return nullptr;
+  }
+  /// The vector `tokens` keeps its tokens in, or null when it keeps them
   /// otherwise.
   template <class charT>
   static const std::vector<std::basic_string<charT>>* vector_of(
-      const basic_token_list<charT>& list) noexcept {
-    return list.kind() == basic_token_list<charT>::vector_kind ? list.vector_of() : nullptr;
+      const list<charT>& tokens) noexcept {
+    return tokens.kind() == list<charT>::vector_kind ? tokens.vector_of() : nullptr;
   }
-  /// The store `list` refers into and the element it holds, or null.
+  /// Moves the tokens of `tokens` into the empty `vector` when they are kept
+  /// in a vector that holds them and little else, without moving a token,
+  /// and leaves `tokens` empty; otherwise returns false and changes nothing.
   template <class charT>
-  static token_store<charT>* store_of(const basic_token_list<charT>& list,
-                                      std::uint32_t& place) noexcept {
-    if (list.kind() != basic_token_list<charT>::shared_kind) return nullptr;
-    place = list.index;
-    return list.store_of();
+  static bool take_whole(list<charT>& tokens,
+                         std::vector<std::basic_string<charT>>& vector) noexcept {
+    return tokens.take_whole(vector);
+  }
+  /// The tokens as a vector: the list's own when it keeps one, else copied
+  /// into `scratch`, which keeps the room of its strings from call to call.
+  template <class charT>
+  static const std::vector<std::basic_string<charT>>& as_vector(
+      const list<charT>& tokens, std::vector<std::basic_string<charT>>& scratch) {
+    if (const auto* own = vector_of(tokens)) return *own;
+    scratch.resize(tokens.size());
+    std::copy(tokens.begin(), tokens.end(), scratch.begin());
+    return scratch;
+  }
+  /// Joins the tokens of `next` to those of `tokens` when `next` refers to
+  /// the one element of a command line's store that follows the last of
+  /// `tokens` there: `tokens` then refers to them all, `next` is left
+  /// empty, and true is returned. Otherwise, and when the room to refer to
+  /// the range cannot be had, nothing changes and false is returned. No
+  /// token is moved.
+  template <class charT>
+  static bool join(list<charT>& tokens, list<charT>& next) noexcept {
+    if (next.kind() != list<charT>::shared_kind) return false;
+    token_store<charT>* const store = next.store_of();
+    const std::uintptr_t kind = tokens.kind();
+    if (kind == list<charT>::shared_kind) {
+      if (tokens.store_of() != store || next.index != std::uint64_t{tokens.index} + 1) return false;
+      auto* range = new (std::nothrow) token_range<charT>{store, 2};
+      if (range == nullptr) return false;
+      tokens.set(range, list<charT>::range_kind, tokens.index);  // keeps the count it had
+    } else if (kind == list<charT>::range_kind) {
+      token_range<charT>& range = *tokens.range_of();
+      if (range.store != store || next.index != std::uint64_t{tokens.index} + range.count) {
+        return false;
+      }
+      ++range.count;
+    } else {
+      return false;
+    }
+    // The count `next` held goes, and is never the last: `tokens` holds one.
+    store->holders.release();
+    next.set(nullptr, 0, 0);
+    return true;
+  }
+  /// Undoes the last join() that gave `tokens` a token: `next`, which must
+  /// be empty, refers to that last token again. Nothing changes when
+  /// `tokens` no longer refers to the joined tokens (they were taken).
+  template <class charT>
+  static void split_last(list<charT>& tokens, list<charT>& next) noexcept {
+    if (tokens.kind() != list<charT>::range_kind) return;
+    token_range<charT>& range = *tokens.range_of();
+    retain(range.store);
+    next.set_shared(range.store, tokens.index + range.count - 1);
+    if (--range.count > 1) return;
+    // One token left: the list refers to it alone again, with the count the
+    // range held.
+    token_store<charT>* const store = range.store;
+    delete &range;
+    tokens.set_shared(store, tokens.index);
   }
 };
 

@@ -26,6 +26,7 @@
 #include "zorvat/argvane/detail/value_writer.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/token_list.hpp"
 #include "zorvat/argvane/types.hpp"
 #include "zorvat/argvane/validators.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
@@ -237,6 +238,15 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// Writes the variable, then calls the callback, with the T held by
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
+  /// As parse(). A std::string or a list of them, read from narrow tokens
+  /// that need no conversion, with no choices and no implicit value, takes
+  /// the tokens into the value (quotes removed as validate() removes them)
+  /// instead of copying them; a class derived from such a typed value may
+  /// read its tokens its own way, and they go through parse() for it.
+  void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const override;
+  /// True for a list of strings whose tokens parse_tokens() takes: every
+  /// token becomes one element, and none is rejected. False otherwise.
+  bool joins_occurrences(bool utf8) const override;
   const detail::value_declaration* declaration() const override;
   /// Appends the T held by value_store as write_config writes it: one text,
   /// or one per element of a list, as operator<< writes it; false when
@@ -272,6 +282,35 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   std::optional<std::pair<element_type, element_type>> bounds;
   std::pair<std::string, std::string> bound_texts;
 };
+
+/// \cond internal
+namespace detail {
+
+/// Whether a typed_value<T, charT> is one of the library's string semantics,
+/// which take the tokens they are given.
+template <class T, class charT>
+inline constexpr bool is_string_value_v = std::is_same_v<charT, char> &&
+                                          (std::is_same_v<T, std::string> ||
+                                           std::is_same_v<T, std::vector<std::string>>);
+
+///@{
+/// parse_tokens() of the string semantics: the tokens themselves become the
+/// value, as validate() makes it from copies, when they need no conversion,
+/// the semantic has no choices and no implicit value, and it is not of a
+/// class derived from typed_value (which may read its tokens its own way);
+/// otherwise, and where validate() throws, value_semantic::parse_tokens().
+ARGVANE_API void parse_string_tokens(const typed_value<std::string, char>& semantic,
+                                     any& value_store, token_list& new_tokens, bool utf8);
+ARGVANE_API void parse_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
+                                     any& value_store, token_list& new_tokens, bool utf8);
+///@}
+/// joins_occurrences() of a list of strings: whether parse_string_tokens()
+/// takes its tokens.
+ARGVANE_API bool joins_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
+                                     bool utf8);
+
+}  // namespace detail
+/// \endcond
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::set_default(const T& value) {
@@ -424,6 +463,26 @@ void typed_value<T, charT>::notify(const any& value_store) const {
   if (final_value == nullptr) return;
   if (target_variable != nullptr) *target_variable = *final_value;
   if (notify_callback) notify_callback(*final_value);
+}
+
+template <class T, class charT>
+void typed_value<T, charT>::parse_tokens(any& value_store, token_list& new_tokens,
+                                         bool utf8) const {
+  if constexpr (detail::is_string_value_v<T, charT>) {
+    detail::parse_string_tokens(*this, value_store, new_tokens, utf8);
+  } else {
+    value_semantic::parse_tokens(value_store, new_tokens, utf8);
+  }
+}
+
+template <class T, class charT>
+bool typed_value<T, charT>::joins_occurrences(bool utf8) const {
+  if constexpr (detail::is_string_value_v<T, charT> && detail::list_traits<T>::is_list) {
+    return detail::joins_string_tokens(*this, utf8);
+  } else {
+    static_cast<void>(utf8);
+    return false;
+  }
 }
 
 template <class T, class charT>

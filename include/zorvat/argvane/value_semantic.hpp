@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "zorvat/argvane/export.hpp"
+#include "zorvat/argvane/token_list.hpp"
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
@@ -28,8 +29,10 @@ struct value_declaration;
 /// \endcond
 
 /// How the tokens of one occurrence of an option become a value. Semantics
-/// are immutable once built; store() calls parse() once per occurrence,
-/// apply_default() for absent options, and notify() hands the final value back.
+/// are immutable once built; store() hands every occurrence to parse(), or
+/// to parse_tokens() when the parse result is given up, calls
+/// apply_default() for absent options, and notify() hands the final value
+/// back.
 class ARGVANE_API value_semantic {
  public:
   /// The parameter name shown after the option in help text.
@@ -44,6 +47,26 @@ class ARGVANE_API value_semantic {
   /// the tokens are UTF-8 rather than the local 8-bit encoding.
   virtual void parse(any& value_store, const std::vector<std::string>& new_tokens,
                      bool utf8) const = 0;
+  /// Does what parse() does with the same tokens, given as the token list
+  /// of a record whose tokens the caller no longer needs: store() calls it
+  /// for a parse result it is given (store(parsed&&)), parse() otherwise.
+  /// The semantic may take tokens out of `new_tokens` (move them, or take
+  /// the list's content whole) into a value that holds them as its text,
+  /// instead of copying them; the tokens it does not take it leaves as they
+  /// were, for the caller reads them afterwards (store() keeps those of a
+  /// value that is not a string or a list of strings, to write it back).
+  /// Throws what parse() throws. The default hands parse() the list's own
+  /// vector, or a copy of its tokens.
+  virtual void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const;
+  /// Whether store() may hand parse_tokens() the tokens of several
+  /// consecutive occurrences of the option at once, in order, as one
+  /// occurrence (tokens that are UTF-8 when `utf8` is set). A semantic says
+  /// true only when that makes the value that parsing them one by one makes,
+  /// and when such a call throws only where parsing the first of them would,
+  /// leaving the tokens as they were: the error is then taken to come from
+  /// the first. False by default; value<std::vector<std::string>>() without
+  /// choices says true for tokens that need no conversion.
+  virtual bool joins_occurrences(bool utf8) const;
   /// Puts the default into an empty value_store; false when there is none.
   virtual bool apply_default(any& value_store) const = 0;
   /// Receives the final value once every source is stored.

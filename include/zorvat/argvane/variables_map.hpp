@@ -60,13 +60,15 @@ ARGVANE_API void store(const basic_parsed_options<char>& parsed, variables_map& 
 ARGVANE_API void store(const basic_parsed_options<wchar_t>& parsed, variables_map& map);
 
 /// Stores a parse result the caller gives up (a temporary, or std::move of
-/// one), with the same results and errors as the forms above: the tokens of
-/// std::string and std::vector<std::string> values are moved into them
-/// instead of copied, a list is reserved once for the tokens that follow,
-/// and the records are released as soon as they are stored, so that the
-/// result and the map are not both held whole. After success `parsed` holds
-/// no records; after a throw it keeps them, but tokens already stored may
-/// have been moved from.
+/// one), with the same results and errors as the forms above: each record's
+/// tokens go to its semantic's parse_tokens(), so that std::string and
+/// std::vector<std::string> values take them instead of copies, a list
+/// takes a run of positional tokens of a command line at once (with the
+/// parser's own vector of them when nothing else refers to it), and the
+/// records are released as soon as they are stored, so that the result and
+/// the map are not both held whole. After success `parsed` holds no
+/// records; after a throw it keeps them, but tokens already stored may have
+/// been moved from.
 ARGVANE_API void store(basic_parsed_options<char>&& parsed, variables_map& map, bool utf8 = false);
 /// The same for a wide result: its UTF-8 copy is stored as given up, and
 /// after success the wide records are released too.
