@@ -21,6 +21,7 @@
 #include "zorvat/argvane/value_semantic.hpp"
 #include "zorvat/argvane/variables_map.hpp"
 
+#include "../src/records/token_list_access.hpp"
 #include "support/expect_error.hpp"
 
 using argvane_test::expect_error;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../src/records/token_list_access.hpp"
 #include "zorvat/argvane.hpp"
 
 namespace zorvat::argvane {

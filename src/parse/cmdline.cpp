@@ -16,6 +16,7 @@
 
 #include "declare/declaration_access.hpp"
 #include "parse/style_rules.hpp"
+#include "records/token_list_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"

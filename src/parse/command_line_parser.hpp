@@ -93,6 +93,13 @@ basic_command_line_parser<charT>& basic_command_line_parser<charT>::stop_at_firs
   return *this;
 }
 
+template <class charT>
+basic_command_line_parser<charT>& basic_command_line_parser<charT>::response_files(char marker) {
+  response_files_expanded = true;
+  response_file_marker = marker;
+  return *this;
+}
+
 // The tokens move into the engine and from there into the records, so they
 // are never copied again (only those the stop rule leaves are copied out);
 // like the engine's own run(), a second call finds no tokens left and
@@ -103,9 +110,9 @@ basic_parsed_options<charT> basic_command_line_parser<charT>::run() {
   // token the engine is given (token i has origins[i], an argument number
   // or a line of a file); empty otherwise, when token i is argument i + 1.
   std::vector<value_origin> origins;
-  if (response_file_expander != nullptr) {
+  if (response_files_expanded) {
     detail::expanded_arguments expanded =
-        response_file_expander(std::move(tokens), response_file_marker);
+        detail::expand_response_files_with_origins(std::move(tokens), response_file_marker);
     tokens = std::move(expanded.tokens);
     origins = std::move(expanded.origins);
   }

@@ -15,7 +15,6 @@
 
 #include "parse/response_file_expansion.hpp"
 #include "zorvat/argvane/errors.hpp"
-#include "zorvat/argvane/parsers.hpp"
 
 namespace zorvat::argvane {
 namespace {
@@ -295,18 +294,5 @@ std::vector<std::string> expand_response_files(const std::vector<std::string>& a
                                                char marker) {
   return detail::expand_response_files_with_origins(arguments, marker).tokens;
 }
-
-// The parsers' setter lives with the expansion: a program that calls it
-// links the reader, one that does not never refers to it.
-template <class charT>
-basic_command_line_parser<charT>& basic_command_line_parser<charT>::response_files(char marker) {
-  response_file_expander = &detail::expand_response_files_with_origins;
-  response_file_marker = marker;
-  return *this;
-}
-
-template basic_command_line_parser<char>& basic_command_line_parser<char>::response_files(char);
-template basic_command_line_parser<wchar_t>& basic_command_line_parser<wchar_t>::response_files(
-    char);
 
 }  // namespace zorvat::argvane

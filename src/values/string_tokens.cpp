@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/token_list_access.hpp"
 #include "values/validator_helpers.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/token_list.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "records/token_list_access.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 

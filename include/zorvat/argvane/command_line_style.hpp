@@ -1,7 +1,7 @@
 /// \file
 /// How a command line is read: the style bits (`command_line_style`) and the
 /// two hooks a program may add to the built-in token parsers. Declarations
-/// only; the command-line engine (src/cmdline.cpp) applies them.
+/// only; the command-line engine (detail/cmdline.hpp) applies them.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
 /// \file
 /// The effective configuration: `write_config` writes the final values of a
 /// variables_map as a configuration file that parse_config_file reads back
-/// into the same values, each with the place it came from. Defined in
-/// src/config_writer.cpp.
+/// into the same values, each with the place it came from.
 #pragma once
 
 #include <iosfwd>

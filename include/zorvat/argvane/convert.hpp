@@ -1,8 +1,7 @@
 /// \file
 /// Text conversions between wide strings, UTF-8 and the local 8-bit encoding.
 /// Every function returns a new string and throws std::logic_error
-/// "character conversion failed" for input it cannot convert. Defined in
-/// src/convert.cpp.
+/// "character conversion failed" for input it cannot convert.
 #pragma once
 
 #include <cwchar>

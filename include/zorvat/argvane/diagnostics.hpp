@@ -1,8 +1,7 @@
 /// \file
 /// Help for a person when something is wrong: `suggest_options` finds the
 /// declared options closest to a mistyped name, and `diagnostic` writes an
-/// error as one line with its origin and what to do next. Defined in
-/// src/suggestions.cpp and src/diagnostics.cpp.
+/// error as one line with its origin and what to do next.
 #pragma once
 
 #include <string>

@@ -2,7 +2,6 @@
 /// The exceptions argvane throws. Every failure of the library is one of these
 /// classes, all derived from `error` (itself a std::logic_error), except the
 /// std::logic_error "character conversion failed" of the text conversions.
-/// Defined in src/errors.cpp.
 #pragma once
 
 #include <memory>

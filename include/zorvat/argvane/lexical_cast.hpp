@@ -1,7 +1,6 @@
 /// \file
 /// lexical_cast: a value written as text the way a default-formatted narrow
 /// string stream writes it, and bad_lexical_cast, thrown when it cannot be.
-/// Defined in src/lexical_cast.cpp; the template here.
 #pragma once
 
 #include <iosfwd>

@@ -1,8 +1,8 @@
 /// \file
 /// Declared options: `option_description` is one option (long and short name,
 /// help text, value semantic); `options_description` is an ordered collection
-/// with groups, looked up by name; add_options() returns a chained adder.
-/// Defined in src/declarations.cpp; print() in src/help_formatter.cpp.
+/// with groups, looked up by name; add_options() returns a chained adder; the
+/// collection prints itself as the help text.
 #pragma once
 
 #include <iosfwd>

@@ -1,7 +1,7 @@
 /// \file
 /// Where a value came from: `value_origin` names the source (command line,
 /// configuration file, environment, default) and the place in it, and
-/// `to_string` writes it for a person. Defined in src/origin.cpp.
+/// `to_string` writes it for a person.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace zorvat::argvane {
 enum class source_kind { none, command_line, config_file, environment, default_value };
 
 namespace detail {
-/// The counted text of one source name (defined in src/origin.cpp).
+/// The counted text of one source name.
 struct origin_name;
 }  // namespace detail
 

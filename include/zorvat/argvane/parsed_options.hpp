@@ -2,8 +2,7 @@
 /// Parse results: `basic_option` is one occurrence of an option or positional
 /// token with its raw value tokens; `basic_parsed_options` is the list of them
 /// with the description it was parsed against. The wide result is converted
-/// from a narrow one and keeps that narrow original for store(); that
-/// conversion is defined in src/wide_parse_result.cpp, the rest is inline.
+/// from a narrow one and keeps that narrow original for store().
 #pragma once
 
 #include <string>

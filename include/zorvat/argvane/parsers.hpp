@@ -1,10 +1,8 @@
 /// \file
 /// The option sources: the command line (parse_command_line and the chained
-/// command_line_parser, defined in src/command_line_parser.cpp; the wide
-/// parser in src/wcommand_line_parser.cpp), configuration streams and files
-/// (parse_config_file, src/config_file_parser.cpp) and the process
-/// environment (parse_environment, src/environment_parser.cpp). Each returns
-/// a parse result for store(). The style bits and the hook types the
+/// command_line_parser, narrow and wide), configuration streams and files
+/// (parse_config_file) and the process environment (parse_environment).
+/// Each returns a parse result for store(). The style bits and the hook types the
 /// command-line parsers take come with it (command_line_style.hpp).
 #pragma once
 
@@ -18,12 +16,6 @@
 #include "zorvat/argvane/types.hpp"
 
 namespace zorvat::argvane {
-
-/// \cond internal
-namespace detail {
-struct expanded_arguments;
-}  // namespace detail
-/// \endcond
 
 class command_set;
 struct command_parse_result;
@@ -72,8 +64,7 @@ ARGVANE_API command_parse_result parse_command_line(int argc, const char* const 
 /// it is built (throwing std::logic_error "character conversion failed" for
 /// a wide value above 0x7FFFFFFF), parses as the narrow one does, and returns
 /// the result converted back. The instances for char and wchar_t are built
-/// into the library (src/command_line_parser.cpp and
-/// src/wcommand_line_parser.cpp); there are no others.
+/// into the library; there are no others.
 template <class charT>
 class ARGVANE_API basic_command_line_parser {
  public:
@@ -120,10 +111,7 @@ class ARGVANE_API basic_command_line_parser {
   bool stop_at_positional = false;
   single_token_hook additional_hook;
   token_list_parser custom_style_parser;
-  // Set by response_files() (defined with the expansion, in
-  // src/response_files.cpp), so that a program that never asks for response
-  // files does not link their reader.
-  detail::expanded_arguments (*response_file_expander)(std::vector<std::string>, char) = nullptr;
+  bool response_files_expanded = false;
   char response_file_marker = '@';
 };
 

@@ -1,7 +1,6 @@
 /// \file
 /// The positional description: which option each positional token (a token
 /// that is not an option, such as a file name) belongs to, by its position.
-/// Defined in src/positions.cpp.
 #pragma once
 
 #include <string>

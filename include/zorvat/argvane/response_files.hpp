@@ -2,7 +2,6 @@
 /// Response files: an argument "@path" stands for the arguments written in the
 /// file at path. `expand_response_files` replaces every such argument by the
 /// file's arguments; command_line_parser::response_files does it when it runs.
-/// Defined in src/response_files.cpp.
 #pragma once
 
 #include <string>

@@ -2,9 +2,7 @@
 /// Value semantics, the interface between an option and its tokens:
 /// `value_semantic` is what the parsers and store() use, the two
 /// character-width adapters convert tokens for the semantics built on them,
-/// and `untyped_value` stores its one token as a string. Defined in
-/// src/value_semantic.cpp, src/wide_value_semantic.cpp (the wide adapter)
-/// and src/untyped_value.cpp.
+/// and `untyped_value` stores its one token as a string.
 ///
 /// This header also offers the rest of the value area, as it always has: the
 /// validators (validators.hpp) and typed_value with value<T>(), wvalue<T>()

@@ -2,8 +2,7 @@
 /// Storing parse results: `variables_map` keeps one `variable_value` per
 /// option name; store() adds a source (the first source to set an option wins,
 /// composing options merge, defaults fill the rest); notify() hands the final
-/// values to the program's variables and callbacks. Defined in src/storage.cpp
-/// (store, notify) and src/variables_map.cpp (the maps).
+/// values to the program's variables and callbacks.
 #pragma once
 
 #include <any>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zorvat/argvane/detail/notify_check.hpp"
 #include "zorvat/argvane/export.hpp"
 #include "zorvat/argvane/origin.hpp"
 #include "zorvat/argvane/types.hpp"
@@ -24,21 +24,8 @@ class variables_map;
 
 /// \cond internal
 namespace detail {
-// store() and notify() reach the internals below through this class
-// (src/storage_access.hpp).
+// store() and notify() reach the internals of the map through this class.
 class storage_access;
-
-/// One check that notify() runs before it writes anything, recorded by
-/// store() from an option declared required(), needs() or excludes().
-struct notify_check {
-  /// What is checked: `first` given (required), `second` given whenever
-  /// `first` is (needs), `first` and `second` not both given (excludes).
-  enum class check_kind { required, needs, excludes };
-  check_kind kind = check_kind::required;
-  std::string first;   ///< a key: the option required, or the first named
-  std::string second;  ///< a key: the option needed or excluded; else empty
-  std::string given;   ///< the key whose origin the error carries; else empty
-};
 }  // namespace detail
 /// \endcond
 

@@ -2,7 +2,6 @@
 // list of style parsers, completes the records they return (canonical key,
 // following value tokens) and turns tokens no parser takes into positional
 // records. The program-facing fronts of parsers.hpp are built on it.
-// Defined in src/cmdline.cpp.
 #pragma once
 
 #include <cstddef>
@@ -125,15 +124,14 @@ class ARGVANE_API cmdline {
   const std::vector<std::string>& remaining_arguments() const { return arguments; }
 
  private:
-  // The unparsed tail of a token list; defined in cmdline.cpp.
+  // The unparsed tail of a token list.
   struct token_cursor;
   // A style parser: appends the records of the first remaining token to
   // `records` and consumes that token, or appends nothing and leaves it.
   using cursor_parser = void (cmdline::*)(token_cursor& rest,
                                           std::vector<basic_option<char>>& records);
 
-  // The style parsers of one run, in the order they are tried; defined in
-  // cmdline.cpp.
+  // The style parsers of one run, in the order they are tried.
   struct parser_list;
 
   void init(std::vector<std::string> tokens);

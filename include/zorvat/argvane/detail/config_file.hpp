@@ -1,7 +1,6 @@
 // The reader behind parse_config_file: input iterators over the records of
 // "name = value" text. common_config_file_iterator parses UTF-8 lines that a
 // virtual getline supplies; basic_config_file_iterator reads them from a stream.
-// Defined in src/config_reader.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 // A standard wide/narrow code conversion facet that reads and writes UTF-8.
 // It keeps no state: every call is a pure function of its arguments, so one
-// instance may serve any number of threads at once. Defined in
-// src/utf8_codec.cpp.
+// instance may serve any number of threads at once.
 #pragma once
 
 #include <cstddef>
