@@ -323,7 +323,8 @@ TEST(documentation_test, manual_text_cannot_start_a_request_or_an_escape) {
       {"'br", "\\(aqbr\n"},
       {"first\n.SH INJECTED\n'ne 5\n.so /etc/passwd",
        "first\n.br\n\\&.SH INJECTED\n.br\n\\(aqne 5\n.br\n\\&.so /etc/passwd\n"},
-      {"\\fBbold\\fR and \\\" no comment \\", "\\efBbold\\efR and \\e\\(dq no comment \\e\n"},
+      {R"(\fBbold\fR and \" no comment \)", R"(\efBbold\efR and \e\(dq no comment \e)"
+                                            "\n"},
       {"--force, -f", "\\-\\-force, \\-f\n"},
       {"  .indented\t dot  ", "\\&.indented dot\n"},
       {"ctl\x01\x1b[31mred\x7f", "ctl[31mred\n"},

@@ -41,8 +41,9 @@ void document_options(documented_program& program, documented_level& level,
           {help_names(*option), help_parameter(*option), help_description(*option)});
       const value_declaration* declared = declaration_access::declaration(*option);
       if (declared != nullptr && !declared->environment_variable.empty()) {
-        program.environment.push_back({declared->environment_variable, level.path,
-                                       help_names(*option), option->description()});
+        program.environment.push_back({declared->environment_variable,
+                                       level.path.empty() ? "" : level.name, help_names(*option),
+                                       option->description()});
       }
     }
     level.sections.push_back(std::move(section));
@@ -50,8 +51,7 @@ void document_options(documented_program& program, documented_level& level,
   level.arguments = arguments.rows;
   // A level with commands takes no positional arguments of its own.
   const positional_options_description* shown_positional = last_part.empty() ? positional : nullptr;
-  const std::string name = joined(program.name, level.path);
-  level.usage = usage_line(name, options, shown_positional, last_part, usage_line_length);
+  level.usage = usage_line(level.name, options, shown_positional, last_part, usage_line_length);
   level.usage_parts = usage_parts(options, shown_positional, last_part);
 }
 
@@ -64,6 +64,7 @@ struct open_list {
 void document_command(documented_program& program, const subcommand& command,
                       std::vector<std::string> path) {
   documented_level level;
+  level.name = joined(program.name, path);
   level.path = std::move(path);
   level.summary = command.summary();
   level.aliases = command.aliases();
@@ -80,6 +81,7 @@ documented_program document_program(const std::string& program, const options_de
                                     const positional_options_description* positional) {
   documented_program documented{program, {}, {}};
   documented.levels.emplace_back();
+  documented.levels.back().name = program;
   document_options(documented, documented.levels.back(), options, positional, "");
   return documented;
 }
@@ -88,6 +90,7 @@ documented_program document_program(const command_set& commands) {
   documented_program documented{commands.program(), {}, {}};
   const command_list& top = command_access::commands(commands);
   documented.levels.emplace_back();
+  documented.levels.back().name = commands.program();
   document_options(documented, documented.levels.back(), commands.options(), nullptr,
                    top.empty() ? "" : "COMMAND [ARGS]...");
   documented.levels.back().commands = command_rows(top);

@@ -35,6 +35,7 @@ struct documented_section {
 // The top level of a program or one of its commands.
 struct documented_level {
   std::vector<std::string> path;  // the commands' own names; empty for the top
+  std::string name;               // the program and the path: "vcs remote add"
   std::string summary;            // a command's summary
   std::vector<std::string> aliases;
   // The usage line as usage() writes it ("usage: vcs commit -m arg [-a]\n"),
@@ -49,9 +50,9 @@ struct documented_level {
 // An environment variable that an option names with env().
 struct documented_variable {
   std::string name;
-  std::vector<std::string> path;  // the level of the option; empty for the top
-  std::string option_names;       // as help shows them
-  std::string description;        // the option's help text
+  std::string command;       // the level of a command's option ("vcs clone"); empty for the top
+  std::string option_names;  // as help shows them
+  std::string description;   // the option's help text
 };
 
 struct documented_program {

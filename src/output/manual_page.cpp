@@ -3,6 +3,7 @@
 // which leaves letters, digits, blanks and plain punctuation as they are
 // and spells every character that roff could read as syntax, or that a
 // device could draw as another glyph, as an escape sequence.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -17,14 +18,8 @@
 
 namespace zorvat::argvane {
 
+namespace detail {
 namespace {
-
-using detail::documented_level;
-using detail::documented_option;
-using detail::documented_program;
-using detail::documented_section;
-using detail::documented_variable;
-using detail::two_column_row;
 
 // "\[u00E9]": a character by its code point, in at least four hex digits.
 void append_code_point(std::string& out, std::uint32_t code_point) {
@@ -96,7 +91,7 @@ std::string escaped(std::string_view text, bool minus_signs = true) {
       append_ascii(out, text[at++], minus_signs);
       continue;
     }
-    const std::size_t length = detail::utf8_sequence_length(text.substr(at));
+    const std::size_t length = utf8_sequence_length(text.substr(at));
     if (length == 0) {
       append_code_point(out, 0xFFFD);
       ++at;
@@ -130,17 +125,11 @@ std::string in_font(char font, std::string_view text) {
 
 std::string quoted_argument(std::string_view text) { return '"' + escaped(text, false) + '"'; }
 
-std::string joined(const std::string& name, const std::vector<std::string>& path) {
-  std::string text = name;
-  for (const std::string& command : path) text += " " + command;
-  return text;
-}
-
 // The current date in UTC as "YYYY-MM-DD", from the days since 1970-01-01
 // by the proleptic Gregorian calendar (the civil-from-days method), so that
 // no time zone or thread-unsafe library call is involved.
 std::string today() {
-  const std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
+  const auto seconds = static_cast<std::int64_t>(std::time(nullptr));
   std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
   days += 719468;  // from 0000-03-01
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -233,8 +222,8 @@ void write_header(roff_writer& roff, const documented_program& program, const ma
 
 // "\fBvcs commit\fR \-m\ arg [\-a]": the program and path in bold, then the
 // parts of the usage line, each kept on one line by unbreakable spaces.
-std::string synopsis(const documented_program& program, const documented_level& level) {
-  std::string line = in_font('B', joined(program.name, level.path));
+std::string synopsis(const documented_level& level) {
+  std::string line = in_font('B', level.name);
   for (const std::string& part : level.usage_parts) {
     std::string kept = escaped(part);
     std::string unbreakable;
@@ -274,15 +263,12 @@ void write_arguments(roff_writer& roff, const std::vector<two_column_row>& argum
 }
 
 bool shows_options(const documented_level& level) {
-  for (const documented_section& section : level.sections) {
-    if (!section.options.empty()) return true;
-  }
-  return false;
+  return std::any_of(level.sections.begin(), level.sections.end(),
+                     [](const documented_section& section) { return !section.options.empty(); });
 }
 
-void write_command(roff_writer& roff, const documented_program& program,
-                   const documented_level& level) {
-  roff.subsection(joined(program.name, level.path));
+void write_command(roff_writer& roff, const documented_level& level) {
+  roff.subsection(level.name);
   if (!level.summary.empty()) roff.paragraphs(level.summary);
   if (!level.aliases.empty()) {
     std::string aliases = level.aliases.size() == 1 ? "Alias: " : "Aliases: ";
@@ -293,7 +279,7 @@ void write_command(roff_writer& roff, const documented_program& program,
     roff.text(text_line(aliases));
   }
   roff.paragraph();
-  roff.text(synopsis(program, level));
+  roff.text(synopsis(level));
   write_sections(roff, level.sections, true);
   if (!level.arguments.empty()) {
     roff.paragraph();
@@ -307,8 +293,7 @@ void write_environment(roff_writer& roff, const documented_program& program) {
   roff.section("ENVIRONMENT");
   for (const documented_variable& variable : program.environment) {
     std::string body = in_font('B', variable.option_names);
-    if (!variable.path.empty())
-      body += " (" + in_font('B', joined(program.name, variable.path)) + ")";
+    if (!variable.command.empty()) body += " (" + in_font('B', variable.command) + ")";
     roff.request(".TP");
     roff.text(in_font('B', variable.name));
     roff.text(body);
@@ -326,7 +311,7 @@ void write_page(std::ostream& out, const documented_program& program, const manu
   roff.section("SYNOPSIS");
   // Filled but not stretched to both margins, as a command line reads.
   roff.request(".ad l");
-  roff.text(synopsis(program, top));
+  roff.text(synopsis(top));
   roff.request(".ad");
   if (!page.description.empty()) {
     roff.section("DESCRIPTION");
@@ -343,21 +328,22 @@ void write_page(std::ostream& out, const documented_program& program, const manu
   if (program.levels.size() > 1) {
     roff.section("COMMANDS");
     for (std::size_t index = 1; index < program.levels.size(); ++index) {
-      write_command(roff, program, program.levels[index]);
+      write_command(roff, program.levels[index]);
     }
   }
   write_environment(roff, program);
 }
 
 }  // namespace
+}  // namespace detail
 
 void write_manual(std::ostream& out, const command_set& commands, const manual_page& page) {
-  write_page(out, detail::document_program(commands), page);
+  detail::write_page(out, detail::document_program(commands), page);
 }
 
 void write_manual(std::ostream& out, const std::string& program, const options_description& options,
                   const positional_options_description* positional, const manual_page& page) {
-  write_page(out, detail::document_program(program, options, positional), page);
+  detail::write_page(out, detail::document_program(program, options, positional), page);
 }
 
 }  // namespace zorvat::argvane

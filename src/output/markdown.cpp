@@ -14,13 +14,8 @@
 
 namespace zorvat::argvane {
 
+namespace detail {
 namespace {
-
-using detail::documented_level;
-using detail::documented_option;
-using detail::documented_program;
-using detail::documented_section;
-using detail::two_column_row;
 
 // The characters that open or close a construct wherever they stand:
 // escapes, code spans, emphasis, links and images, autolinks and HTML,
@@ -101,12 +96,6 @@ std::string code_span(std::string_view text) {
   const bool padded = !content.empty() && (content.front() == '`' || content.back() == '`' ||
                                            content.front() == ' ' || content.back() == ' ');
   return padded ? fence + " " + content + " " + fence : fence + content + fence;
-}
-
-std::string joined(const std::string& name, const std::vector<std::string>& path) {
-  std::string text = name;
-  for (const std::string& command : path) text += " " + command;
-  return text;
 }
 
 // Writes the page block by block, an empty line between two blocks.
@@ -211,9 +200,8 @@ void write_level(markdown_writer& page, const documented_level& level, std::size
   }
 }
 
-void write_command(markdown_writer& page, const documented_program& program,
-                   const documented_level& level) {
-  page.heading(2, joined(program.name, level.path));
+void write_command(markdown_writer& page, const documented_level& level) {
+  page.heading(2, level.name);
   page.paragraph(level.summary);
   if (!level.aliases.empty()) {
     std::string aliases = level.aliases.size() == 1 ? "Alias: " : "Aliases: ";
@@ -230,20 +218,21 @@ void write_page(std::ostream& out, const documented_program& program) {
   page.heading(1, program.name);
   write_level(page, program.levels.front(), 2);
   for (std::size_t index = 1; index < program.levels.size(); ++index) {
-    write_command(page, program, program.levels[index]);
+    write_command(page, program.levels[index]);
   }
 }
 
 }  // namespace
+}  // namespace detail
 
 void write_markdown(std::ostream& out, const command_set& commands) {
-  write_page(out, detail::document_program(commands));
+  detail::write_page(out, detail::document_program(commands));
 }
 
 void write_markdown(std::ostream& out, const std::string& program,
                     const options_description& options,
                     const positional_options_description* positional) {
-  write_page(out, detail::document_program(program, options, positional));
+  detail::write_page(out, detail::document_program(program, options, positional));
 }
 
 }  // namespace zorvat::argvane
