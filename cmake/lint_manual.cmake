@@ -20,11 +20,12 @@ endif()
 
 execute_process(
   COMMAND ${PROGRAM} ${ARGUMENTS}
-  OUTPUT_FILE ${PAGE}
+  OUTPUT_VARIABLE page_text
   RESULT_VARIABLE exit_status)
 if(NOT exit_status STREQUAL "0")
   message(FATAL_ERROR "lint_manual: ${PROGRAM} ${ARGUMENTS} exited with ${exit_status}")
 endif()
+file(WRITE ${PAGE} "${page_text}")
 
 execute_process(
   COMMAND ${mandoc_program} -T lint -W warning ${PAGE}

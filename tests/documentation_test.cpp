@@ -333,6 +333,7 @@ TEST(documentation_test, manual_text_cannot_start_a_request_or_an_escape) {
       {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xFF\xC3 \xC2\x85!",
        "\\[u00E9] \\[u20AC] \\[u1F600] \\[uFFFD]\\[uFFFD] !\n"},
       {".", "\\&.\n"},
+      {"a\n\x01\t\nb", "a\n.sp\nb\n"},
       {"", ""},
   };
   for (const escape_case& each : cases) {
@@ -367,6 +368,7 @@ TEST(documentation_test, markdown_text_cannot_open_a_link_html_or_code) {
        ": first\\\n  \\# heading\\\n  \\> quote\\\n  \\- item\\\n  \\+ item\\\n  1\\. item\\\n"
        "  22\\) item\\\n  \\===\\\n  code\\\n  \\`\\`\\`\\\n  \\~\\~\\~\\\n  \\<div\\>\n"},
       {"trailing  \t\x01", ": trailing\n"},
+      {"a\n\x01\t\nb", ": a\\\n  b\n"},
       {"", "\n"},
   };
   for (const escape_case& each : cases) {
@@ -414,6 +416,9 @@ struct hostile_tool {
     options_description group("'br [group](http://evil.example)");
     group.add_options()("in-group", "![image](http://evil.example/x.png)");
     commands.options().add(group);
+    options_description blank(" \t ");
+    blank.add_options()("under-no-heading", "");
+    commands.options().add(blank);
     subcommand& command = commands.add_subcommand("run", ".SH INJECTED <em>x</em>").alias("'r");
     command.options().add_options()("depth", value<int>()->value_name("`N`"),
                                     "- not a list\n1. not a list\n# not a heading");
@@ -493,7 +498,8 @@ TEST(documentation_test, cmark_renders_the_names_and_no_construct_of_a_help_text
         ".TH EVIL<br />", "```<br />", "&lt;b&gt;bold&lt;/b&gt;",
         "<h3>'br [group](http://evil.example)</h3>", "<h2>tool run</h2>",
         "<p>.SH INJECTED &lt;em&gt;x&lt;/em&gt;</p>", "<code>'r</code>", "<code>--depth `N`</code>",
-        "- not a list<br />\n1. not a list<br />\n# not a heading", "<code>--in-group</code>"}) {
+        "- not a list<br />\n1. not a list<br />\n# not a heading", "<code>--in-group</code>",
+        "<li><code>--under-no-heading</code></li>"}) {
     EXPECT_NE(html.find(shown), std::string::npos) << shown << " in\n" << html;
   }
 }

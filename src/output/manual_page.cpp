@@ -163,9 +163,12 @@ class roff_writer {
     out << ".SH " << name << '\n';
     after_heading = true;
   }
-  // A subsection whose title is the next line, so that it needs no quoting.
+  // A subsection whose title is the next line, so that it needs no quoting;
+  // none for a title with nothing to show.
   void subsection(std::string_view title) {
-    out << ".SS\n" << text_line(title) << '\n';
+    const std::string line = text_line(title);
+    if (line.empty()) return;
+    out << ".SS\n" << line << '\n';
     after_heading = true;
   }
   void paragraph() {
@@ -173,9 +176,10 @@ class roff_writer {
   }
   // The lines of `text`: a newline starts a new line (.br), one or more
   // empty lines a new paragraph (.sp); blanks at either end of a line and
-  // empty lines at either end of the text are dropped.
-  void paragraphs(std::string_view text) {
-    bool written = false;
+  // empty lines at either end of the text are dropped. With
+  // `after_text`, the first line also starts a new line.
+  void paragraphs(std::string_view text, bool after_text = false) {
+    bool written = false;  // a line of `text`
     bool gap = false;
     for (std::size_t start = 0; start <= text.size();) {
       std::size_t end = text.find('\n', start);
@@ -186,7 +190,7 @@ class roff_writer {
         gap = written;
         continue;
       }
-      if (written) request(gap ? ".sp" : ".br");
+      if (written || after_text) request(gap ? ".sp" : ".br");
       this->text(line);
       written = true;
       gap = false;
@@ -297,10 +301,7 @@ void write_environment(roff_writer& roff, const documented_program& program) {
     roff.request(".TP");
     roff.text(in_font('B', variable.name));
     roff.text(body);
-    if (!variable.description.empty()) {
-      roff.request(".br");
-      roff.paragraphs(variable.description);
-    }
+    roff.paragraphs(variable.description, true);
   }
 }
 

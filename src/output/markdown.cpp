@@ -62,14 +62,18 @@ std::string literal(std::string_view text, bool at_line_start) {
   return line;
 }
 
-// The lines of a help text that have something to show.
+// The lines of a help text that have something to show: a character that
+// is neither a blank nor a control character.
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) lines.push_back(line);
+    const bool shows_something = std::any_of(line.begin(), line.end(), [](char character) {
+      return character != ' ' && !is_control(character);
+    });
+    if (shows_something) lines.push_back(line);
     start = end + 1;
   }
   return lines;
@@ -103,9 +107,14 @@ class markdown_writer {
  public:
   explicit markdown_writer(std::ostream& stream) : out(stream) {}
 
-  void heading(std::size_t level, std::string_view text) {
+  // A heading; none for a text with nothing to show. Returns whether it
+  // was written.
+  bool heading(std::size_t level, std::string_view text) {
+    const std::string shown = literal(text, false);
+    if (shown.empty()) return false;
     begin_block();
-    out << std::string(std::min<std::size_t>(level, 6), '#') << ' ' << literal(text, false) << '\n';
+    out << std::string(std::min<std::size_t>(level, 6), '#') << ' ' << shown << '\n';
+    return true;
   }
   // The lines of `text` as one paragraph, joined by hard line breaks.
   void paragraph(std::string_view text) {
@@ -179,15 +188,16 @@ void write_rows(markdown_writer& page, const std::vector<two_column_row>& rows) 
 // and the commands.
 void write_level(markdown_writer& page, const documented_level& level, std::size_t depth) {
   page.code_block(level.usage);
-  bool options_begun = false;
+  // A section without a heading of its own continues the list before it,
+  // as an empty line between two lists would make them one loose list.
+  bool list_open = false;
   for (const documented_section& section : level.sections) {
     if (section.options.empty()) continue;
-    if (!options_begun) page.heading(depth, "Options");
-    options_begun = true;
-    if (section.depth != 0 && !section.caption.empty()) page.heading(depth + 1, section.caption);
-    for (std::size_t index = 0; index < section.options.size(); ++index) {
-      const documented_option& option = section.options[index];
-      page.item(with_parameter(option), option.description, index == 0);
+    if (!list_open) page.heading(depth, "Options");
+    if (section.depth != 0 && page.heading(depth + 1, section.caption)) list_open = false;
+    for (const documented_option& option : section.options) {
+      page.item(with_parameter(option), option.description, !list_open);
+      list_open = true;
     }
   }
   if (!level.arguments.empty()) {
