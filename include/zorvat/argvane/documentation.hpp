@@ -43,7 +43,8 @@ struct manual_page {
 /// and arguments) and ENVIRONMENT (the variables options name with env()),
 /// each only when it has something to show. Every text is escaped, so that
 /// no name or help text can start a roff request or an escape sequence.
-/// Throws only what writing to `out` throws.
+/// Throws nothing of its own: only what writing to `out` or allocating
+/// memory throws.
 ARGVANE_API void write_manual(std::ostream& out, const command_set& commands,
                               const manual_page& page);
 ARGVANE_API void write_manual(std::ostream& out, const std::string& program,
@@ -59,7 +60,8 @@ ARGVANE_API void write_manual(std::ostream& out, const std::string& program,
 /// commands, then for a command set one "##" section per command, depth
 /// first, with the same parts. Every text is escaped, so that no name or
 /// help text can open a link, an image, HTML, emphasis, a heading, a list
-/// or a code block. Throws only what writing to `out` throws.
+/// or a code block. Throws nothing of its own: only what writing to `out` or
+/// allocating memory throws.
 ARGVANE_API void write_markdown(std::ostream& out, const command_set& commands);
 ARGVANE_API void write_markdown(std::ostream& out, const std::string& program,
                                 const options_description& options,
