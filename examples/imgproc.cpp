@@ -89,10 +89,12 @@ struct settings {
 // set are in `shared`; every option of a collection given to
 // parse_config_file needs a long name.
 struct declarations {
-  argvane::options_description general{"General"};
-  argvane::options_description input{"Input"};
-  argvane::options_description output{"Output"};
-  argvane::options_description advanced{"Advanced"};
+  // Help as wide as the terminal: $COLUMNS, else the terminal's width, else 80.
+  unsigned columns = argvane::terminal_columns();
+  argvane::options_description general{"General", columns};
+  argvane::options_description input{"Input", columns};
+  argvane::options_description output{"Output", columns};
+  argvane::options_description advanced{"Advanced", columns};
   argvane::options_description positional_only;
   argvane::options_description visible;       // printed by --help
   argvane::options_description command_line;  // visible + positional_only
@@ -143,6 +145,9 @@ void declare_options(declarations& d, settings& s) {
   d.visible.add(d.general).add(d.input).add(d.output).add(d.advanced);
   d.command_line.add(d.visible).add(d.positional_only);
   d.shared.add(d.input).add(d.output).add(d.advanced);
+  // Hidden, so that neither help nor the page it writes shows it.
+  d.command_line.add_options()("manual", argvane::bool_switch()->hidden(),
+                               "print the manual page and exit");
 }
 
 // One option source and the names its records carried.
@@ -229,6 +234,22 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// What the manual page says beyond the declarations.
+argvane::manual_page manual() {
+  argvane::manual_page page;
+  page.date = "2027-01-03";
+  page.version = "1.0";
+  page.summary = "the front end of a batch image processor";
+  page.description =
+      "imgproc reads its settings from the command line, then from the configuration file that "
+      "--config names, then from IMGPROC_* environment variables (IMGPROC_QUALITY=80 for "
+      "--quality), and prints the settings it would run with and the source of each. The first "
+      "source that gives an option wins; --include gathers the values of every source.\n\n"
+      "A user error is one line on standard error, naming where the wrong text stands, and exit "
+      "status 2.";
+  return page;
+}
+
 int report_usage_error(const std::string& message) {
   std::cerr << "imgproc: " << message << '\n' << "Try 'imgproc --help' for more information.\n";
   return usage_error_status;
@@ -253,6 +274,12 @@ int run(int argc, char* argv[], settings& s, const declarations& d) {
   if (vm.count("completion") != 0) {
     argvane::write_completion(std::cout, shell_named(vm["completion"].as<std::string>()), "imgproc",
                               d.visible, &d.positions);
+    return 0;
+  }
+  // man -l <(imgproc --manual): the options help shows, and the positional
+  // arguments with the help texts of their options.
+  if (vm["manual"].as<bool>()) {
+    argvane::write_manual(std::cout, "imgproc", d.command_line, &d.positions, manual());
     return 0;
   }
 

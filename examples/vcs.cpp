@@ -1,9 +1,11 @@
 // vcs: a git-like tool with subcommands, run by argvane::program. Global
 // options come before the command, each command has options of its own,
-// "remote" has commands of its own, and every level answers --help.
+// "remote" has commands of its own, and every level answers --help. Two
+// hidden options write its manual page and a Markdown page.
 //   vcs -C src --verbose commit -a -m "fix the build"
 //   vcs remote add origin https://example.org/vcs.git
 //   vcs help remote add
+//   vcs --manual > vcs.1
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ void declare(argvane::command_set& commands) {
       ("topic", argvane::value<std::vector<std::string>>()->value_hint(argvane::value_kind::none),
        "the command, e.g. remote add");
   help.positional().add("topic", -1);
+
+  // Hidden: help, and the pages they print, leave them out.
+  commands.options().add_options()
+      ("manual", argvane::bool_switch()->hidden(), "print the manual page and exit")
+      ("markdown", argvane::bool_switch()->hidden(), "print the help as Markdown and exit");
 }
 // clang-format on
 
@@ -70,6 +77,22 @@ int run(const argvane::command_set& commands, const argvane::command_values& val
   if (global.count("completion") != 0) {
     argvane::write_completion(std::cout, shell_named(global["completion"].as<std::string>()),
                               commands);
+    return 0;
+  }
+  // man -l <(vcs --manual); vcs --markdown > vcs.md
+  if (global["manual"].as<bool>()) {
+    argvane::manual_page page;
+    page.date = "2027-01-03";
+    page.version = "1.0";
+    page.summary = "a version control tool with commands";
+    page.description =
+        "vcs records changes and manages remote repositories.\n"
+        "Every command answers --help; vcs help COMMAND shows the same.";
+    argvane::write_manual(std::cout, commands, page);
+    return 0;
+  }
+  if (global["markdown"].as<bool>()) {
+    argvane::write_markdown(std::cout, commands);
     return 0;
   }
   const std::vector<std::string>& command = values.command;

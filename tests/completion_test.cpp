@@ -306,8 +306,9 @@ std::vector<completion_case> imgproc_cases() {
   };
 }
 
-const std::set<std::string> vcs_example_globals = {"--directory=", "-C", "--verbose", "-v",
-                                                   "--completion="};
+// --manual and --markdown are hidden: left out of help, but completed.
+const std::set<std::string> vcs_example_globals = {"--directory=",  "-C",       "--verbose", "-v",
+                                                   "--completion=", "--manual", "--markdown"};
 const std::set<std::string> vcs_example_commit = {"--message=", "-m", "--all", "-a"};
 
 std::vector<completion_case> vcs_example_cases() {
@@ -316,7 +317,7 @@ std::vector<completion_case> vcs_example_cases() {
       {"vcs c", {"commit", "ci"}},
       {"vcs ci -", vcs_example_commit},
       {"vcs -", vcs_example_globals},
-      {"vcs --", {"--directory=", "--verbose", "--completion="}},
+      {"vcs --", {"--directory=", "--verbose", "--completion=", "--manual", "--markdown"}},
       {"vcs --comp", {"--completion="}},
       {"vcs --completion ", {"bash", "zsh", "fish"}},
       {"vcs --completion=z", {"--completion=zsh"}},

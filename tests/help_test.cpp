@@ -344,6 +344,70 @@ TEST(help_test, own_options_come_first_then_groups_in_order) {
                                        row("  --deep ", "d") + "\n" + row("  --two ", "2"));
 }
 
+// align_groups(): every section of the collection, nested groups included,
+// takes the widest name column of the whole tree; without it each section
+// is sized over its own options and its groups'. Hidden options count for
+// neither. A group that aligns its own groups aligns only those, and copies
+// keep the setting.
+TEST(help_test, aligned_groups_share_the_widest_name_column) {
+  const auto row = [](const std::string& names, std::size_t width, const std::string& text) {
+    return names + spaces(width - names.size()) + text + "\n";
+  };
+  options_description deep("Deep", 80);
+  deep.add_options()("a-rather-long-option-name", value<int>()->value_name("N"), "deep")  //
+      ("also-hidden-and-much-longer-than-the-rest", value<int>()->hidden(), "never shown");
+  options_description inner("Inner", 80);
+  inner.add_options()("in", "i");
+  inner.add(deep);
+  options_description sibling("Sibling", 80);
+  sibling.add_options()("sibling", "s");
+  options_description tree("Main", 80);
+  tree.add_options()("top", "t");
+  tree.add(inner).add(sibling);
+
+  // The widest name column text, "  --a-rather-long-option-name N", is 31
+  // characters wide: the descriptions of its section start at column 32.
+  const std::string sized_per_section = "Main:\n" + row("  --top ", 32, "t") + "\nInner:\n" +
+                                        row("  --in ", 32, "i") + "\nDeep:\n" +
+                                        row("  --a-rather-long-option-name N ", 32, "deep") +
+                                        "\nSibling:\n" + row("  --sibling ", 24, "s");
+  EXPECT_EQ(help_text(tree), sized_per_section);
+
+  options_description aligned = tree;
+  aligned.align_groups();
+  const std::string all_aligned = "Main:\n" + row("  --top ", 32, "t") + "\nInner:\n" +
+                                  row("  --in ", 32, "i") + "\nDeep:\n" +
+                                  row("  --a-rather-long-option-name N ", 32, "deep") +
+                                  "\nSibling:\n" + row("  --sibling ", 32, "s");
+  EXPECT_EQ(help_text(aligned), all_aligned);
+  EXPECT_EQ(help_text(tree), sized_per_section) << "the copy's setting is its own";
+  options_description assigned;
+  assigned = aligned;
+  EXPECT_EQ(help_text(assigned), all_aligned);
+
+  // Aligning a group aligns what is inside it, wherever the group is added.
+  options_description wide_sibling("Sibling", 80);
+  wide_sibling.add_options()("sibling-with-a-long-name", "s");
+  options_description aligned_inner = inner;
+  aligned_inner.align_groups();
+  aligned_inner.add(wide_sibling);
+  options_description outer("Main", 80);
+  outer.add_options()("top", "t");
+  outer.add(aligned_inner).add(sibling);
+  EXPECT_EQ(help_text(outer), "Main:\n" + row("  --top ", 32, "t") + "\nInner:\n" +
+                                  row("  --in ", 32, "i") + "\nDeep:\n" +
+                                  row("  --a-rather-long-option-name N ", 32, "deep") +
+                                  "\nSibling:\n" + row("  --sibling-with-a-long-name ", 32, "s") +
+                                  "\nSibling:\n" + row("  --sibling ", 24, "s"));
+
+  // Narrow trees still get the column of 24.
+  options_description narrow("Narrow", 80);
+  narrow.add_options()("x", "x");
+  narrow.add(sibling).align_groups();
+  EXPECT_EQ(help_text(narrow),
+            "Narrow:\n" + row("  --x ", 24, "x") + "\nSibling:\n" + row("  --sibling ", 24, "s"));
+}
+
 TEST(help_test, the_largest_line_length_never_wraps) {
   options_description collection(UINT_MAX);
   const std::string paragraph = "a\t" + std::string(5000, 'x') + " " + std::string(5000, 'y');

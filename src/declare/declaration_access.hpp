@@ -58,6 +58,12 @@ class declaration_access {
     return collection.help_line_width;
   }
 
+  // Whether `collection` prints its groups in its own name column
+  // (align_groups()).
+  static bool aligns_groups(const options_description& collection) {
+    return collection.groups_aligned;
+  }
+
   // The name index behind the lookups of `collection`; null for a group
   // copy or a moved-from collection. For store(), which works with places.
   static name_index* index(const options_description& collection) { return collection.index.get(); }

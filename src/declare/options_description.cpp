@@ -145,6 +145,7 @@ options_description::options_description(unsigned line_length)
 options_description::options_description(options_description&& other) noexcept
     : caption_text(std::move(other.caption_text)),
       help_line_width(other.help_line_width),
+      groups_aligned(other.groups_aligned),
       entries(std::move(other.entries)),
       index(std::move(other.index)) {
   other.entries.clear();
@@ -175,6 +176,11 @@ options_description::~options_description() {
     }
   } catch (...) {
   }
+}
+
+options_description& options_description::align_groups() {
+  groups_aligned = true;
+  return *this;
 }
 
 options_description_easy_init options_description::add_options() {
@@ -232,12 +238,14 @@ option_description& option_description::operator=(const option_description& othe
 options_description::options_description(const options_description& other)
     : caption_text(other.caption_text),
       help_line_width(other.help_line_width),
+      groups_aligned(other.groups_aligned),
       entries(other.entries),
       index(std::make_unique<detail::name_index>()) {}
 
 options_description::options_description(const options_description& group, group_copy_tag)
     : caption_text(group.caption_text),
       help_line_width(group.help_line_width),
+      groups_aligned(group.groups_aligned),
       entries(group.entries) {}
 
 // Everything that may throw comes first, so a failure changes nothing. The
@@ -249,6 +257,7 @@ options_description& options_description::operator=(const options_description& o
   if (!index) index = std::make_unique<detail::name_index>();
   caption_text.swap(caption);
   help_line_width = other.help_line_width;
+  groups_aligned = other.groups_aligned;
   entries.swap(copied);
   index->entries_replaced(*this);
   return *this;
@@ -260,6 +269,7 @@ options_description& options_description::operator=(options_description&& other)
   if (this == &other) return *this;
   caption_text = std::move(other.caption_text);
   help_line_width = other.help_line_width;
+  groups_aligned = other.groups_aligned;
   entries.swap(other.entries);
   other.entries.clear();
   if (!index) {

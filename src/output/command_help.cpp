@@ -21,15 +21,6 @@ namespace zorvat::argvane {
 
 namespace detail {
 
-namespace {
-
-// The rows of the "Arguments:" section and the options they stand for,
-// which the options part leaves out.
-struct argument_rows {
-  std::vector<two_column_row> rows;
-  std::vector<const option_description*> options;
-};
-
 argument_rows arguments_of(const options_description& options,
                            const positional_options_description* positional) {
   argument_rows arguments;
@@ -44,7 +35,6 @@ argument_rows arguments_of(const options_description& options,
   return arguments;
 }
 
-// "clone, cl": a command's name and then its aliases.
 std::vector<two_column_row> command_rows(const command_list& commands) {
   std::vector<two_column_row> rows;
   rows.reserve(commands.size());
@@ -56,14 +46,15 @@ std::vector<two_column_row> command_rows(const command_list& commands) {
   return rows;
 }
 
+namespace {
+
 bool shows_an_option(const options_description& options,
                      const std::vector<const option_description*>& left_out) {
   return std::any_of(options.options().begin(), options.options().end(),
                      [&left_out](const shared_ptr<option_description>& option) {
-                       const value_declaration* declared = declaration_access::declaration(*option);
-                       const bool hidden = declared != nullptr && declared->is_hidden;
-                       return !hidden && std::find(left_out.begin(), left_out.end(),
-                                                   option.get()) == left_out.end();
+                       return is_shown_in_help(*option) &&
+                              std::find(left_out.begin(), left_out.end(), option.get()) ==
+                                  left_out.end();
                      });
 }
 

@@ -1,6 +1,7 @@
 // The parts of a command set's help (private to the library), for
 // operator<<, help_for and the help that program::run prints with options of
-// its own at each level. Defined in output/command_help.cpp.
+// its own at each level, and for the documents written from the same
+// declarations. Defined in output/command_help.cpp.
 #pragma once
 
 #include <iosfwd>
@@ -8,11 +9,29 @@
 #include <vector>
 
 #include "declare/command_access.hpp"
+#include "output/help_layout.hpp"
 #include "zorvat/argvane/options_description.hpp"
 #include "zorvat/argvane/positional_options.hpp"
 #include "zorvat/argvane/subcommand.hpp"
 
 namespace zorvat::argvane::detail {
+
+// The rows of an "Arguments:" section and the options they stand for,
+// which the options part leaves out.
+struct argument_rows {
+  std::vector<two_column_row> rows;
+  std::vector<const option_description*> options;
+};
+
+// Each name of `positional` (null: none) once, in position order, as
+// `shown_argument_name` shows it ("FILE..." for the name that takes every
+// further position), with the description of its option in `options`.
+argument_rows arguments_of(const options_description& options,
+                           const positional_options_description* positional);
+
+// One row per command: "clone, cl" (its name, then its aliases) and its
+// summary.
+std::vector<two_column_row> command_rows(const command_list& commands);
 
 // Writes the parts of one level that have something to show, an empty line
 // between two (and before the first when `written`): the options of

@@ -4,8 +4,6 @@
 // UTF-8, bytes otherwise; a line never ends inside a UTF-8 character.
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 
 #include "declare/declaration_access.hpp"
 #include "output/help_layout.hpp"
+#include "text/utf8_text.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
@@ -23,68 +22,13 @@ namespace zorvat::argvane {
 
 namespace {
 
+using detail::character_starts;
+using detail::column_count;
+using detail::is_ascii;
+using detail::utf8_sequence_length;
+
 // The name column never gets narrower than this (before the one space of gap).
 constexpr std::size_t minimum_name_column = 23;
-
-// The length of the well-formed UTF-8 sequence that starts `text` (RFC 3629:
-// shortest form, no surrogates, at most U+10FFFF), or 0 when none does.
-std::size_t sequence_length(std::string_view text) {
-  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the byte after the lead
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t at = 2; at < length; ++at) {
-    if (byte(at) < 0x80 || byte(at) > 0xBF) return 0;
-  }
-  return length;
-}
-
-// Eight bytes at a time, as help texts are mostly ASCII paragraphs.
-bool is_ascii(std::string_view text) {
-  const auto word_at = [&text](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return word;
-  };
-  std::uint64_t all_bits = 0;
-  if (text.size() >= 8) {
-    for (std::size_t at = 0; at + 8 <= text.size(); at += 8) all_bits |= word_at(at);
-    all_bits |= word_at(text.size() - 8);
-  } else {
-    for (const char character : text) all_bits |= static_cast<unsigned char>(character);
-  }
-  return (all_bits & 0x8080808080808080u) == 0;
-}
-
-// The byte offsets of the characters of `text` and then its end, when the
-// text is valid UTF-8; empty otherwise.
-std::vector<std::size_t> character_starts(std::string_view text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = sequence_length(text.substr(at));
-    if (length == 0) return {};
-    starts.push_back(at);
-    at += length;
-  }
-  starts.push_back(text.size());
-  return starts;
-}
 
 // The two views of a paragraph that wrapping works on. Positions count the
 // paragraph's characters; a space is always a character of its own.
@@ -107,7 +51,7 @@ class byte_text {
   std::size_t line_end_within(std::size_t line_start, std::size_t line_end) const {
     if (!keeps_sequences_whole || line_end >= bytes.size()) return line_end;
     for (std::size_t back = 1; back <= 3 && back <= line_end; ++back) {
-      const std::size_t length = sequence_length(bytes.substr(line_end - back));
+      const std::size_t length = utf8_sequence_length(bytes.substr(line_end - back));
       if (length > back) {
         return line_end - back > line_start ? line_end - back : line_end - back + length;
       }
@@ -144,14 +88,6 @@ class code_point_text {
   std::vector<std::size_t> starts;  // byte offset of each character, then the end
 };
 
-// The width of `text` in columns: its code points when it is valid UTF-8,
-// else its bytes.
-std::size_t column_count(std::string_view text) {
-  if (is_ascii(text)) return text.size();
-  const std::vector<std::size_t> starts = character_starts(text);
-  return starts.empty() ? text.size() : starts.size() - 1;
-}
-
 // Writes `count` spaces without building a string of that length.
 void write_spaces(std::ostream& out, std::size_t count) {
   static constexpr char spaces[] =
@@ -167,7 +103,7 @@ void write_text(std::ostream& out, std::string_view text) {
 
 // "  " + names + " " + parameter: what precedes the help text of an option.
 std::string name_column_text(const option_description& option) {
-  return "  " + option.format_name() + " " + option.format_parameter();
+  return "  " + detail::help_names(option) + " " + detail::help_parameter(option);
 }
 
 // Removes the paragraph's only tab and returns its byte offset, or npos
@@ -286,27 +222,11 @@ void format_description(std::ostream& out, const std::string& text, std::size_t 
 
 // Writes one option's line(s) without the final newline. `name_width`
 // exceeds the width of every name column text of the collection.
-// The help text of `option`, and "[env: NAME]" at its end when the option
-// names the environment variable that sets it.
-std::string description_text(const option_description& option) {
-  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
-  if (declared == nullptr || declared->environment_variable.empty()) return option.description();
-  std::string text = option.description();
-  if (!text.empty()) text += ' ';
-  return text + "[env: " + declared->environment_variable + "]";
-}
-
-// Whether the option asked to be left out of the help text (hidden()).
-bool is_hidden(const option_description& option) {
-  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
-  return declared != nullptr && declared->is_hidden;
-}
-
 void format_one(std::ostream& out, const option_description& option, std::size_t name_width,
                 unsigned line_length) {
   const std::string names = name_column_text(option);
   write_text(out, names);
-  const std::string description = description_text(option);
+  const std::string description = detail::help_description(option);
   if (description.empty()) return;
   write_spaces(out, name_width - column_count(names));
   format_description(out, description, name_width, line_length);
@@ -315,6 +235,23 @@ void format_one(std::ostream& out, const option_description& option, std::size_t
 }  // namespace
 
 namespace detail {
+
+std::string help_names(const option_description& option) { return option.format_name(); }
+
+std::string help_parameter(const option_description& option) { return option.format_parameter(); }
+
+std::string help_description(const option_description& option) {
+  const value_declaration* declared = declaration_access::declaration(option);
+  if (declared == nullptr || declared->environment_variable.empty()) return option.description();
+  std::string text = option.description();
+  if (!text.empty()) text += ' ';
+  return text + "[env: " + declared->environment_variable + "]";
+}
+
+bool is_shown_in_help(const option_description& option) {
+  const value_declaration* declared = declaration_access::declaration(option);
+  return declared == nullptr || !declared->is_hidden;
+}
 
 void print_two_column_section(std::ostream& out, const std::string& caption,
                               const std::vector<two_column_row>& rows, unsigned line_length,
@@ -336,21 +273,29 @@ void print_two_column_section(std::ostream& out, const std::string& caption,
 
 namespace {
 
-// One section of a collection's help: the collection itself or a group, the
-// section it stands in, the widest name column text of the options it shows,
-// and what its options and the groups inside it hold.
-struct help_section {
-  const options_description* collection;
+using detail::declaration_access;
+using detail::help_section;
+
+// What the walk knows of a section besides what it hands out: the section
+// it stands in, what its options and the groups inside it hold, and whether
+// it is shown and takes the name column of an aligning collection.
+struct section_state {
   std::size_t parent;
-  std::size_t widest;
   bool holds_shown = false;
   bool holds_unshown = false;
   bool shown = true;
+  bool aligned = false;
+};
+
+// Every section, shown or not, with the state of each at the same place.
+struct section_layout {
+  std::vector<help_section> sections;
+  std::vector<section_state> states;
 };
 
 bool is_shown(const option_description& option,
               const std::vector<const option_description*>& left_out) {
-  return !is_hidden(option) &&
+  return detail::is_shown_in_help(option) &&
          std::find(left_out.begin(), left_out.end(), &option) == left_out.end();
 }
 
@@ -359,18 +304,26 @@ bool is_shown(const option_description& option,
 // held are summed up from the innermost sections outwards), and walking them
 // forwards every parent before the sections inside it. A section is shown
 // unless it holds options, itself or in a group inside it, none of which is
-// shown.
-void finish_sections(std::vector<help_section>& sections) {
+// shown. Inside a collection that aligns its groups, every section takes
+// that collection's width, which the backward walk made the widest of all.
+void finish_sections(section_layout& layout) {
+  std::vector<help_section>& sections = layout.sections;
+  std::vector<section_state>& states = layout.states;
   for (std::size_t inner = sections.size(); inner-- > 1;) {
-    help_section& parent = sections[sections[inner].parent];
-    parent.widest = std::max(parent.widest, sections[inner].widest);
-    parent.holds_shown = parent.holds_shown || sections[inner].holds_shown;
-    parent.holds_unshown = parent.holds_unshown || sections[inner].holds_unshown;
+    const std::size_t parent = states[inner].parent;
+    sections[parent].name_width = std::max(sections[parent].name_width, sections[inner].name_width);
+    states[parent].holds_shown = states[parent].holds_shown || states[inner].holds_shown;
+    states[parent].holds_unshown = states[parent].holds_unshown || states[inner].holds_unshown;
   }
   for (std::size_t current = 0; current < sections.size(); ++current) {
-    help_section& section = sections[current];
-    section.shown = (section.holds_shown || !section.holds_unshown) &&
-                    (current == 0 || sections[section.parent].shown);
+    section_state& state = states[current];
+    const bool inner = current != 0;
+    state.shown =
+        (state.holds_shown || !state.holds_unshown) && (!inner || states[state.parent].shown);
+    const bool parent_aligned = inner && states[state.parent].aligned;
+    state.aligned =
+        parent_aligned || declaration_access::aligns_groups(*sections[current].collection);
+    if (parent_aligned) sections[current].name_width = sections[state.parent].name_width;
   }
 }
 
@@ -379,44 +332,62 @@ void finish_sections(std::vector<help_section>& sections) {
 // nest as deep as memory allows. A section's name column is sized over its
 // own options and those of every group inside it, and is at least
 // `name_width` wide.
-std::vector<help_section> help_sections(const options_description& options,
-                                        const std::vector<const option_description*>& left_out,
-                                        std::size_t name_width) {
-  using entry = detail::declaration_access::entry;
+section_layout lay_out_sections(const options_description& options,
+                                const std::vector<const option_description*>& left_out,
+                                std::size_t name_width) {
+  using entry = declaration_access::entry;
   const std::size_t least = std::max(minimum_name_column, name_width);
-  std::vector<help_section> sections{help_section{&options, 0, least}};
+  section_layout layout;
+  layout.sections.push_back(help_section{&options, 0, least, {}});
+  layout.states.push_back(section_state{0});
   std::vector<std::pair<std::size_t, std::size_t>> open_sections{{0, 0}};  // section, next entry
   while (!open_sections.empty()) {
     const std::size_t current = open_sections.back().first;
     const std::size_t next = open_sections.back().second++;
     const std::vector<entry>& held =
-        detail::declaration_access::entries(*sections[current].collection);
+        declaration_access::entries(*layout.sections[current].collection);
     if (next == held.size()) {
       open_sections.pop_back();
     } else if (held[next].option) {
-      help_section& holder = sections[current];
-      const bool shown = is_shown(*held[next].option, left_out);
-      holder.holds_shown = holder.holds_shown || shown;
-      holder.holds_unshown = holder.holds_unshown || !shown;
+      help_section& holder = layout.sections[current];
+      section_state& state = layout.states[current];
+      const option_description& option = *held[next].option;
+      const bool shown = is_shown(option, left_out);
+      state.holds_shown = state.holds_shown || shown;
+      state.holds_unshown = state.holds_unshown || !shown;
       if (shown) {
-        holder.widest = std::max(holder.widest, column_count(name_column_text(*held[next].option)));
+        holder.name_width = std::max(holder.name_width, column_count(name_column_text(option)));
+        holder.options.push_back(&option);
       }
     } else {
-      sections.push_back(help_section{held[next].group.get(), current, least});
-      open_sections.emplace_back(sections.size() - 1, 0);
+      const std::size_t depth = layout.sections[current].depth + 1;
+      layout.sections.push_back(help_section{held[next].group.get(), depth, least, {}});
+      layout.states.push_back(section_state{current});
+      open_sections.emplace_back(layout.sections.size() - 1, 0);
     }
   }
-  finish_sections(sections);
-  return sections;
+  finish_sections(layout);
+  return layout;
 }
 
 }  // namespace
 
 namespace detail {
 
+std::vector<help_section> help_sections(const options_description& options,
+                                        const std::vector<const option_description*>& left_out,
+                                        std::size_t name_width) {
+  section_layout layout = lay_out_sections(options, left_out, name_width);
+  std::vector<help_section> shown;
+  for (std::size_t current = 0; current < layout.sections.size(); ++current) {
+    if (layout.states[current].shown) shown.push_back(std::move(layout.sections[current]));
+  }
+  return shown;
+}
+
 std::size_t name_column_width(const options_description& options,
                               const std::vector<const option_description*>& left_out) {
-  return help_sections(options, left_out, 0).front().widest;
+  return lay_out_sections(options, left_out, 0).sections.front().name_width;
 }
 
 std::size_t name_column_width(const std::vector<two_column_row>& rows) {
@@ -428,17 +399,14 @@ std::size_t name_column_width(const std::vector<two_column_row>& rows) {
 void print_options(std::ostream& out, const options_description& options,
                    const std::vector<const option_description*>& left_out, std::size_t name_width) {
   const std::vector<help_section> sections = help_sections(options, left_out, name_width);
-  for (std::size_t current = 0; current < sections.size(); ++current) {
-    if (!sections[current].shown) continue;
-    const options_description& shown = *sections[current].collection;
-    if (current != 0) out << '\n';
+  for (const help_section& section : sections) {
+    const options_description& shown = *section.collection;
+    if (section.depth != 0) out << '\n';
     if (!declaration_access::caption(shown).empty()) {
       out << declaration_access::caption(shown) << ":\n";
     }
-    for (const declaration_access::entry& held : declaration_access::entries(shown)) {
-      if (!held.option || !is_shown(*held.option, left_out)) continue;
-      format_one(out, *held.option, sections[current].widest + 1,
-                 declaration_access::line_length(shown));
+    for (const option_description* option : section.options) {
+      format_one(out, *option, section.name_width + 1, declaration_access::line_length(shown));
       out << '\n';
     }
   }

@@ -1,7 +1,9 @@
 // The two-column layout of option help, for sections that list other
 // things than options (the commands of a command set, the arguments of a
 // command), and the help of options in a name column shared with such
-// sections; private to the library. Defined in output/help_formatter.cpp.
+// sections; what help shows of each option and which sections it prints,
+// for the writers of other documents to show the same; private to the
+// library. Defined in output/help_formatter.cpp.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,35 @@ class options_description;
 }  // namespace zorvat::argvane
 
 namespace zorvat::argvane::detail {
+
+// What the help shows of `option`: its names ("-s [ --long ]"), its
+// parameter ("arg (=90)"; "" for an option that takes no value), its help
+// text with "[env: NAME]" at the end for an option that names its
+// environment variable, and whether it is shown at all (not hidden()).
+std::string help_names(const option_description& option);
+std::string help_parameter(const option_description& option);
+std::string help_description(const option_description& option);
+bool is_shown_in_help(const option_description& option);
+
+// One section of a collection's help: the collection itself or a group.
+struct help_section {
+  const options_description* collection;
+  std::size_t depth;  // 0 for the collection itself, 1 for its groups, 2 for theirs...
+  // The width of its name column (two spaces of indent included): at least
+  // 23, and at least what was asked for; the widest of its own options and
+  // of the groups inside it, or of the whole collection that aligns groups.
+  std::size_t name_width;
+  std::vector<const option_description*> options;  // the options it shows, in order
+};
+
+// The sections the help of `options` prints, in order (each collection,
+// then its groups, depth first), leaving out the options in `left_out` as
+// it leaves out hidden ones, and the sections whose options (their own and
+// those of their groups) are all left out. Every name column is at least
+// `name_width` wide.
+std::vector<help_section> help_sections(const options_description& options,
+                                        const std::vector<const option_description*>& left_out,
+                                        std::size_t name_width);
 
 // One line of a section: a name and its help text.
 struct two_column_row {

@@ -83,8 +83,8 @@ bool is_wildcard(const option_description& option) {
   return !name.empty() && name.back() == '*';
 }
 
-std::vector<std::string> usage_parts(const options_description& options,
-                                     const std::vector<positional_run>& runs) {
+std::vector<std::string> parts_of(const options_description& options,
+                                  const std::vector<positional_run>& runs) {
   std::vector<std::string> parts;
   for (const shared_ptr<option_description>& option : options.options()) {
     if (is_wildcard(*option)) continue;
@@ -126,14 +126,20 @@ std::string wrapped(const std::string& head, const std::vector<std::string>& par
 
 namespace detail {
 
+std::vector<std::string> usage_parts(const options_description& options,
+                                     const positional_options_description* positional,
+                                     const std::string& last_part) {
+  const std::vector<positional_run> runs =
+      positional != nullptr ? positional_runs(*positional) : std::vector<positional_run>();
+  std::vector<std::string> parts = parts_of(options, runs);
+  if (!last_part.empty()) parts.push_back(last_part);
+  return parts;
+}
+
 std::string usage_line(const std::string& program, const options_description& options,
                        const positional_options_description* positional,
                        const std::string& last_part, unsigned line_length) {
-  const std::vector<positional_run> runs =
-      positional != nullptr ? positional_runs(*positional) : std::vector<positional_run>();
-  std::vector<std::string> parts = usage_parts(options, runs);
-  if (!last_part.empty()) parts.push_back(last_part);
-  return wrapped("usage: " + program, parts, line_length);
+  return wrapped("usage: " + program, usage_parts(options, positional, last_part), line_length);
 }
 
 }  // namespace detail

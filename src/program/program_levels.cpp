@@ -29,6 +29,7 @@ shared_ptr<option_description> switch_option(const char* name, const char* descr
 options_description shown_options(const options_description& own, const automatic_options& added,
                                   bool top) {
   options_description shown(declaration_access::caption(own), declaration_access::line_length(own));
+  if (declaration_access::aligns_groups(own)) shown.align_groups();
   if (added.help && !declares(own, "help")) {
     shown.add(switch_option(declares(own, "-h") ? "help" : "help,h", "show this help and exit"));
   }

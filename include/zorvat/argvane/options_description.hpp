@@ -165,6 +165,13 @@ class ARGVANE_API options_description {
   /// As find_nothrow, but throws unknown_option when nothing matches.
   const option_description& find(const std::string& name, bool prefix_allowed) const;
 
+  /// Has the help text print every section, this collection's own and those
+  /// of its groups at any depth, with one name column: the widest of them
+  /// all, so that every help text starts in the same column. Without it each
+  /// section's column is sized over its own options and those of the groups
+  /// inside it. Copies, and copies added as groups, keep the setting.
+  options_description& align_groups();
+
   /// Writes the help text: caption, the collection's own options, then every
   /// group in its own section. Throws error for a paragraph with two tabs.
   void print(std::ostream& out) const;
@@ -186,6 +193,7 @@ class ARGVANE_API options_description {
 
   std::string caption_text;
   unsigned help_line_width;
+  bool groups_aligned = false;
   std::vector<entry> entries;
   // The option list and name index derived from the entries. Null only in
   // group copies and in a moved-from collection, whose entries are empty.
