@@ -24,7 +24,7 @@
 #include <system_error>
 #include <vector>
 
-#include "../src/parse/response_file_expansion.hpp"
+#include "../src/expand/response_file_expansion.hpp"
 #include "fuzz_support.hpp"
 #include "zorvat/argvane.hpp"
 

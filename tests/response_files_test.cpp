@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../src/parse/response_file_expansion.hpp"
+#include "../src/expand/response_file_expansion.hpp"
 #include "support/expect_error.hpp"
 #include "zorvat/argvane.hpp"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "declare/name_index.hpp"
+#include "lookup/name_index.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "parse/response_file_expansion.hpp"
+#include "expand/response_file_expansion.hpp"
 #include "parse/style_rules.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/detail/cmdline.hpp"

@@ -14,7 +14,7 @@
 
 #include "declare/command_access.hpp"
 #include "declare/declaration_access.hpp"
-#include "parse/response_file_expansion.hpp"
+#include "expand/response_file_expansion.hpp"
 #include "parse/style_rules.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/command_line_style.hpp"

@@ -12,7 +12,7 @@
 
 #include "constraints/notify_checks.hpp"
 #include "declare/declaration_access.hpp"
-#include "declare/name_index.hpp"
+#include "lookup/name_index.hpp"
 #include "records/token_list_access.hpp"
 #include "store/call_lists.hpp"
 #include "store/final_name_list.hpp"

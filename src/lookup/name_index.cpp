@@ -4,7 +4,7 @@
 // match (short form or long name equal to the name, wildcard stem, longer
 // long name beginning with the name) they give at least the first two
 // matching places, so merging them gives the first two matches in list order.
-#include "declare/name_index.hpp"
+#include "lookup/name_index.hpp"
 
 #include <algorithm>
 #include <cstdint>

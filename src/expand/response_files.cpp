@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "parse/response_file_expansion.hpp"
+#include "expand/response_file_expansion.hpp"
 #include "zorvat/argvane/errors.hpp"
 
 namespace zorvat::argvane {
