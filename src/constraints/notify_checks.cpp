@@ -33,12 +33,14 @@ bool check_before(const notify_check& first, const notify_check& second) {
 
 // Drops every check that an earlier one repeats, keeping the order of the
 // rest: a description stored several times adds its checks once, and this
-// costs n log n, not n squared, for n checks.
+// costs n log n, not n squared, for n checks. Equal checks are ordered by
+// their places, so the first of each run of equal ones is the one kept.
 void drop_repeated_checks(std::vector<notify_check>& checks) {
   std::vector<std::size_t> order(checks.size());
   for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t first, std::size_t second) {
-    return check_before(checks[first], checks[second]);
+  std::sort(order.begin(), order.end(), [&](std::size_t first, std::size_t second) {
+    if (check_before(checks[first], checks[second])) return true;
+    return !check_before(checks[second], checks[first]) && first < second;
   });
   std::vector<bool> repeated(checks.size(), false);
   for (std::size_t place = 1; place < order.size(); ++place) {
