@@ -5,6 +5,7 @@
 
 #include <any>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "zorvat/argvane/variables_map.hpp"
@@ -41,11 +42,20 @@ class storage_access {
   static std::vector<notify_check>& notify_checks(variables_map& map) { return map.notify_checks; }
 };
 
+// Whether `value` holds a T. Equal types have equal names, so a name whose
+// first character differs settles it without comparing the whole names (a
+// comparison of type_info objects may compare the names character by
+// character).
+template <class T>
+bool holds_type(const any& value) {
+  const std::type_info& held = value.type();
+  return held.name()[0] == typeid(T).name()[0] && held == typeid(T);
+}
+
 // Whether an entry holding `value` keeps the tokens it was made from: a
 // std::string value, or a list of them, is its own text.
 inline bool keeps_tokens(const any& value) {
-  return std::any_cast<std::string>(&value) == nullptr &&
-         std::any_cast<std::vector<std::string>>(&value) == nullptr;
+  return !holds_type<std::string>(value) && !holds_type<std::vector<std::string>>(value);
 }
 
 }  // namespace zorvat::argvane::detail
