@@ -230,21 +230,24 @@ void append_number(std::string& text, unsigned number, int width) {
   text.append(digits, written.ptr);
 }
 
+// Three numbers of two digits (the first of `first_width`) between two
+// separators: a date, a time of day.
+void append_three(std::string& text, const unsigned (&numbers)[3], int first_width,
+                  char separator) {
+  append_number(text, numbers[0], first_width);
+  text += separator;
+  append_number(text, numbers[1], 2);
+  text += separator;
+  append_number(text, numbers[2], 2);
+}
+
 // RFC 3339: 1979-05-27, 07:32:00.25, 1979-05-27T07:32:00Z, ...-07:00.
 void append_date(std::string& text, const toml::date& date) {
-  append_number(text, date.year, 4);
-  text += '-';
-  append_number(text, date.month, 2);
-  text += '-';
-  append_number(text, date.day, 2);
+  append_three(text, {date.year, date.month, date.day}, 4, '-');
 }
 
 void append_time(std::string& text, const toml::time& time) {
-  append_number(text, time.hour, 2);
-  text += ':';
-  append_number(text, time.minute, 2);
-  text += ':';
-  append_number(text, time.second, 2);
+  append_three(text, {time.hour, time.minute, time.second}, 2, ':');
   if (time.nanosecond == 0) return;
   unsigned fraction = time.nanosecond;
   int digits = 9;
