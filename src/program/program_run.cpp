@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "declare/positional_access.hpp"
-#include "parse/command_set_parser.hpp"
 #include "expand/response_file_expansion.hpp"
+#include "parse/command_set_parser.hpp"
 #include "parse/style_rules.hpp"
 #include "program/config_sections.hpp"
 #include "program/program_levels.hpp"
