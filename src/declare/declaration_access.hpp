@@ -68,6 +68,12 @@ class declaration_access {
   // copy or a moved-from collection. For store(), which works with places.
   static name_index* index(const options_description& collection) { return collection.index.get(); }
 
+  // The groups of names `collection` itself requires one of.
+  static const std::vector<std::vector<std::string>>& one_of_groups(
+      const options_description& collection) {
+    return collection.one_of_groups;
+  }
+
   // The additions made to `collection`, in order.
   static const std::vector<entry>& entries(const options_description& collection) {
     return collection.entries;

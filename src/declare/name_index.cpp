@@ -73,26 +73,22 @@ bool name_tables::named_place::operator<(const named_place& other) const {
 }
 
 // Every name of the list goes in: the short form always ("" for an option
-// without one, which the empty name matches), the long name when it is not
-// empty, and the stem of a wildcard.
-void name_tables::rebuild(const option_list& options) {
-  std::size_t exact_count = 1;  // "" for every option without a short form
-  for (const shared_ptr<option_description>& option : options) {
-    if (!declaration_access::short_form(*option).empty()) ++exact_count;
-    if (!option->long_name().empty()) ++exact_count;
-  }
-  std::size_t slot_count = 4;
-  while (slot_count < 2 * exact_count) slot_count *= 2;
-  exact_names.assign(slot_count, exact_slot{});
+// without one, which the empty name matches), the long name and the aliases
+// when they are not empty, and the stem of a wildcard.
+bool name_tables::rebuild(const option_list& options) {
+  const bool negatable = read_declarations(options);
   long_names.clear();
   stems.clear();
   stem_lengths.clear();
   long_names.reserve(options.size());
   for (std::size_t place = 0; place < options.size(); ++place) {
     const std::string& long_name = options[place]->long_name();
-    insert_exact(declaration_access::short_form(*options[place]), place);
+    if (option_key_table.rules[place] & option_keys::has_aliases) {
+      for (const std::string& alias : declaration_access::declaration(*options[place])->aliases) {
+        long_names.push_back(named_place{alias, place});
+      }
+    }
     if (long_name.empty()) continue;
-    insert_exact(long_name, place);
     long_names.push_back(named_place{long_name, place});
     if (!is_wildcard(long_name)) continue;
     const std::size_t stem_length = long_name.size() - 1;
@@ -100,10 +96,79 @@ void name_tables::rebuild(const option_list& options) {
     if (stem_lengths.size() <= stem_length) stem_lengths.resize(stem_length + 1);
     stem_lengths[stem_length] = 1;
   }
-  std::sort(long_names.begin(), long_names.end());
+  // "" for every option without a short form, and each short form.
+  std::size_t exact_count = 1 + long_names.size();
+  for (const shared_ptr<option_description>& option : options) {
+    if (!declaration_access::short_form(*option).empty()) ++exact_count;
+  }
+  reset_exact(exact_count);
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    insert_exact(declaration_access::short_form(*options[place]), place);
+  }
+  index_long_names();
   std::sort(stems.begin(), stems.end());
-  mark_unextended_long_names();
   rank_keys(options);
+  return negatable;
+}
+
+// A negated name is "no-" and a long name or an alias of a negatable option
+// (no wildcard), unless an option has that name itself.
+void name_tables::rebuild_negated(const option_list& options, const name_tables& names) {
+  std::size_t count = 0;
+  for (const shared_ptr<option_description>& option : options) {
+    const value_declaration* declared = declaration_access::declaration(*option);
+    if (declared != nullptr && declared->is_negatable) count += 1 + declared->aliases.size();
+  }
+  made_names.clear();
+  made_names.reserve(count);
+  long_names.clear();
+  stems.clear();
+  stem_lengths.clear();
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    const std::string& long_name = options[place]->long_name();
+    const value_declaration* declared = declaration_access::declaration(*options[place]);
+    if (declared == nullptr || !declared->is_negatable || is_wildcard(long_name)) continue;
+    const auto add = [&](const std::string& name) {
+      if (name.empty()) return;
+      std::string negated = "no-" + name;
+      if (names.find(negated, false).first != first_two::none_found) return;
+      made_names.push_back(std::move(negated));
+      long_names.push_back(named_place{made_names.back(), place});
+    };
+    add(long_name);
+    for (const std::string& alias : declared->aliases) add(alias);
+  }
+  reset_exact(long_names.size());
+  index_long_names();
+}
+
+// One pass over the declarations: each option's rules for store(), and
+// whether any is negatable.
+bool name_tables::read_declarations(const option_list& options) {
+  std::vector<std::uint8_t>& rules = option_key_table.rules;
+  rules.assign(options.size(), 0);
+  bool negatable = false;
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    const value_declaration* declared = declaration_access::declaration(*options[place]);
+    if (declared == nullptr) continue;
+    negatable = negatable || declared->is_negatable;
+    if (declared->last_wins) rules[place] |= option_keys::last_wins;
+    if (declared->is_deprecated) rules[place] |= option_keys::deprecated;
+    if (!declared->aliases.empty()) rules[place] |= option_keys::has_aliases;
+  }
+  return negatable;
+}
+
+void name_tables::reset_exact(std::size_t count) {
+  std::size_t slot_count = 4;
+  while (slot_count < 2 * count) slot_count *= 2;
+  exact_names.assign(slot_count, exact_slot{});
+}
+
+void name_tables::index_long_names() {
+  for (const named_place& named : long_names) insert_exact(named.name, named.place);
+  std::sort(long_names.begin(), long_names.end());
+  mark_unextended_long_names();
 }
 
 void name_tables::insert_exact(std::string_view name, std::size_t place) {
@@ -162,8 +227,10 @@ void name_tables::rank_keys(const option_list& options) {
   keys.assign(options.size(), nullptr);
   sorted_names order;
   order.reserve(options.size());
+  // An alias's name is not the option's own long name (it is held elsewhere).
   for (const named_place& named : long_names) {
-    if (named.name.find('*') == std::string_view::npos) order.push_back(named);
+    const bool own = named.name.data() == options[named.place]->long_name().data();
+    if (own && named.name.find('*') == std::string_view::npos) order.push_back(named);
   }
   const std::size_t long_name_keys = order.size();
   for (std::size_t place = 0; place < options.size(); ++place) {
@@ -229,6 +296,32 @@ std::size_t name_index::find_place(const options_description& owner, const std::
   return found.first;
 }
 
+// A negated match is one that only the negated names give.
+name_match name_index::find_command_line_name(const options_description& owner,
+                                              const std::string& name, bool prefix_allowed) {
+  if (name.empty()) return {};
+  make_current(owner);
+  const first_two found = tables.find(name, prefix_allowed);
+  first_two merged = found;
+  if (!negated_tables.empty()) {
+    const first_two negated = negated_tables.find(name, prefix_allowed);
+    merged.offer(negated.first);
+    merged.offer(negated.second);
+  }
+  const auto negates = [&found](std::size_t place) {
+    return place != found.first && place != found.second;
+  };
+  if (merged.second != first_two::none_found) {
+    const auto alternative = [&](std::size_t place) {
+      const std::string& key = list[place]->key(name);
+      return negates(place) ? "no-" + key : key;
+    };
+    throw ambiguous_option(name, {alternative(merged.first), alternative(merged.second)});
+  }
+  if (merged.first == first_two::none_found) return {};
+  return {list[merged.first].get(), negates(merged.first)};
+}
+
 const option_keys& name_index::keys(const options_description& owner) {
   make_current(owner);
   return tables.keys();
@@ -275,7 +368,11 @@ void name_index::make(const options_description& owner) {
   take_new_entries(owner);
   list_made = true;
   enter_new_options();
-  tables.rebuild(list);
+  if (tables.rebuild(list)) {
+    negated_tables.rebuild_negated(list, tables);
+  } else if (!negated_tables.empty()) {
+    negated_tables = name_tables();
+  }
 }
 
 void name_index::take_new_entries(const options_description& owner) {

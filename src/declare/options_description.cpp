@@ -11,6 +11,7 @@
 
 #include "declare/name_index.hpp"
 #include "text/text_helpers.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -39,6 +40,17 @@ void require_text(const char* text, const char* call, const char* argument) {
 
 bool same_text(std::string_view first, std::string_view second) {
   return first.size() == second.size() && detail::begins_with(first, second);
+}
+
+const detail::value_declaration* declaration_of(const value_semantic* semantic) {
+  return semantic != nullptr ? semantic->declaration() : nullptr;
+}
+
+// An option that negates needs a long name to negate.
+void check_negation(const option_description& option) {
+  const detail::value_declaration* declared = declaration_of(option.semantic().get());
+  if (declared == nullptr || !declared->is_negatable || !option.long_name().empty()) return;
+  throw error("option '" + option.key(std::string()) + "' cannot be negated without a long name");
 }
 
 const std::vector<shared_ptr<option_description>>& no_options() {
@@ -89,17 +101,28 @@ const std::string& option_description::key(const std::string& option) const {
 bool option_description::match(const std::string& option, bool prefix_allowed) const {
   if (option.empty()) return false;
   if (same_text(option, short_form)) return true;
+  const auto matches_long = [&](const std::string& name) {
+    return prefix_allowed ? detail::begins_with(name, option) : same_text(option, name);
+  };
+  if (const detail::value_declaration* declared = declaration_of(value_semantic_ptr.get())) {
+    for (const std::string& alias : declared->aliases) {
+      if (matches_long(alias)) return true;
+    }
+  }
   if (long_form.empty()) return false;
   if (detail::is_wildcard(long_form) &&
       detail::begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {
     return true;
   }
-  return prefix_allowed ? detail::begins_with(long_form, option) : same_text(option, long_form);
+  return matches_long(long_form);
 }
 
 std::string option_description::format_name() const {
-  if (!short_form.empty()) return short_form + " [ --" + long_form + " ]";
-  return "--" + long_form;
+  const detail::value_declaration* declared = declaration_of(value_semantic_ptr.get());
+  const std::string long_text =
+      declared != nullptr && declared->is_negatable ? "--[no-]" + long_form : "--" + long_form;
+  if (!short_form.empty()) return short_form + " [ " + long_text + " ]";
+  return long_text;
 }
 
 std::string option_description::format_parameter() const {
@@ -147,8 +170,10 @@ options_description::options_description(options_description&& other) noexcept
       help_line_width(other.help_line_width),
       groups_aligned(other.groups_aligned),
       entries(std::move(other.entries)),
+      one_of_groups(std::move(other.one_of_groups)),
       index(std::move(other.index)) {
   other.entries.clear();
+  other.one_of_groups.clear();
 }
 
 // Releasing a group copy releases the groups it holds, which would recurse
@@ -183,12 +208,18 @@ options_description& options_description::align_groups() {
   return *this;
 }
 
+options_description& options_description::require_one_of(std::vector<std::string> names) {
+  if (!names.empty()) one_of_groups.push_back(std::move(names));
+  return *this;
+}
+
 options_description_easy_init options_description::add_options() {
   return options_description_easy_init(this);
 }
 
 void options_description::add(shared_ptr<option_description> option) {
   if (!option) throw error("options_description::add: null option");
+  check_negation(*option);
   if (!index) index = std::make_unique<detail::name_index>();
   entries.push_back(entry{std::move(option), nullptr});
   try {
@@ -240,13 +271,15 @@ options_description::options_description(const options_description& other)
       help_line_width(other.help_line_width),
       groups_aligned(other.groups_aligned),
       entries(other.entries),
+      one_of_groups(other.one_of_groups),
       index(std::make_unique<detail::name_index>()) {}
 
 options_description::options_description(const options_description& group, group_copy_tag)
     : caption_text(group.caption_text),
       help_line_width(group.help_line_width),
       groups_aligned(group.groups_aligned),
-      entries(group.entries) {}
+      entries(group.entries),
+      one_of_groups(group.one_of_groups) {}
 
 // Everything that may throw comes first, so a failure changes nothing. The
 // index object stays, so a reference to options() stays valid.
@@ -254,11 +287,13 @@ options_description& options_description::operator=(const options_description& o
   if (this == &other) return *this;
   std::string caption = other.caption_text;
   std::vector<entry> copied = other.entries;
+  std::vector<std::vector<std::string>> copied_groups = other.one_of_groups;
   if (!index) index = std::make_unique<detail::name_index>();
   caption_text.swap(caption);
   help_line_width = other.help_line_width;
   groups_aligned = other.groups_aligned;
   entries.swap(copied);
+  one_of_groups.swap(copied_groups);
   index->entries_replaced(*this);
   return *this;
 }
@@ -272,6 +307,8 @@ options_description& options_description::operator=(options_description&& other)
   groups_aligned = other.groups_aligned;
   entries.swap(other.entries);
   other.entries.clear();
+  one_of_groups = std::move(other.one_of_groups);
+  other.one_of_groups.clear();
   if (!index) {
     index = std::move(other.index);
     return *this;

@@ -1,6 +1,8 @@
 // What a value semantic declares beyond the value_semantic interface: its
 // parameter name, whether it is required, its implicit value, its choices,
-// the options it needs or excludes, and what kind of value it holds. Typed
+// the options it needs or excludes, what kind of value it holds, and the
+// rules of its names and occurrences (aliases, negation, deprecation, last
+// wins, a delimiter). Typed
 // values fill it through their setters; help, usage, completion, the
 // command-line engine and notify() read it through
 // value_semantic::declaration().
@@ -59,6 +61,24 @@ struct ARGVANE_API value_declaration {
   bool is_count_switch = false;
   /// Left out of the help text and of the option part of the usage line.
   bool is_hidden = false;
+  /// The choices are names (`choice_texts`), each standing for the value of
+  /// the same place that the typed value keeps.
+  bool has_named_choices = false;
+  /// A value that is not a list, given again in the same store() call,
+  /// takes the last occurrence's value and origin.
+  bool last_wins = false;
+  /// The character every token of a list is split at before conversion;
+  /// '\0' for none.
+  char delimiter = '\0';
+  /// "--no-" + the long name (and each alias) is declared too and gives the
+  /// boolean word "false".
+  bool is_negatable = false;
+  /// Further long names of the option, as given.
+  std::vector<std::string> aliases;
+  /// Still parsed and stored, left out of help, usage and completion; store()
+  /// warns when a source gives it, with `deprecation_advice`.
+  bool is_deprecated = false;
+  std::string deprecation_advice;
 
   /// Whether notify() has anything to check for this option.
   bool checked_by_notify() const {

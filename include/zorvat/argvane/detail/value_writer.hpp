@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -97,6 +99,36 @@ bool append_texts(const std::vector<E, Allocator>& values, std::vector<std::stri
     }
   }
   return true;
+}
+
+// An optional gives the text of its value, or none when it is empty.
+template <class charT, class E>
+bool append_texts(const std::optional<E>& value, std::vector<std::string>& texts) {
+  return !value.has_value() || append_text<charT>(*value, texts);
+}
+
+// A map gives one text KEY=VALUE per entry, which the map validator reads
+// back, or none at all when an entry cannot be: a key that is empty or holds
+// '=', a value that cannot be written, a wide key (which would need
+// converting).
+template <class charT, class K, class V, class Compare, class Allocator>
+bool append_texts(const std::map<K, V, Compare, Allocator>& values,
+                  std::vector<std::string>& texts) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    const std::size_t size_before = texts.size();
+    for (const auto& [key, value] : values) {
+      if (key.empty() || key.find('=') != std::string::npos || !append_text<charT>(value, texts)) {
+        texts.resize(size_before);
+        return false;
+      }
+      texts.back().insert(0, key + "=");
+    }
+    return true;
+  } else {
+    static_cast<void>(values);
+    static_cast<void>(texts);
+    return false;
+  }
 }
 
 }  // namespace zorvat::argvane::detail

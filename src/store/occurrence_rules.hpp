@@ -1,0 +1,52 @@
+// What one store() call does beyond parsing, for the options whose
+// declarations ask for it (private to the library): the records of an alias
+// go under the option's own key, a later record of a last-wins option
+// replaces the value its earlier records of the call gave, and a deprecated
+// option is warned about once per call. Costs nothing for other options.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "declare/name_index.hpp"
+#include "zorvat/argvane/origin.hpp"
+#include "zorvat/argvane/variables_map.hpp"
+
+namespace zorvat::argvane::detail {
+
+class occurrence_rules {
+ public:
+  // `keys` (null when nothing is declared) and `options` are those of the
+  // parse result; warnings go to `warnings`.
+  occurrence_rules(const option_keys* keys, const option_list& options,
+                   std::vector<std::string>& warnings)
+      : option_keys_table(keys), declared_options(options), warning_texts(warnings) {}
+
+  // The key the records of `key` go under: the own key of the option at
+  // `place` when `key` is one of its aliases, else `key` itself.
+  const std::string& entry_key(const std::string& key, std::size_t place) const;
+
+  // Whether the option at `place` takes the last of its records.
+  bool last_wins(std::size_t place) const {
+    return (option_keys_table->rules[place] & option_keys::last_wins) != 0;
+  }
+  // Whether `entry` was set by an earlier record of this call of a
+  // last-wins option.
+  bool set_in_this_call(const variable_value& entry) const;
+
+  // After a record of the option at `place`, stored under `key` into
+  // `entry`, the first of its key: remembers the entry of a last-wins
+  // option, and warns about a deprecated one (`origin`: the record's).
+  void stored(std::size_t place, const variable_value& entry, const std::string& key,
+              const value_origin& origin);
+
+ private:
+  const option_keys* option_keys_table;
+  const option_list& declared_options;
+  std::vector<std::string>& warning_texts;
+  std::vector<const variable_value*> last_wins_entries;
+  std::vector<std::size_t> warned_places;
+};
+
+}  // namespace zorvat::argvane::detail
