@@ -800,6 +800,31 @@ TEST(completion_test, aliases_in_the_model_and_in_the_script) {
   EXPECT_NE(script.str().find("command_ids=('1' '1')"), std::string::npos);
 }
 
+// An alias is one more long name with the option's value, a negated name a
+// long name that takes no value, and a deprecated option is not offered.
+TEST(completion_test, aliases_negated_names_and_deprecated_options_in_the_model) {
+  options_description options;
+  options.add_options()                                                             //
+      ("verbose,v", bool_switch()->negatable()->alias("loud"), "talk")              //
+      ("colour", value<std::string>()->alias("color")->choices({"red"}), "a hue")  //
+      ("old", value<int>()->deprecated("gone"), "old")                             //
+      ("last", "a switch");
+  const completion_command model = detail::completion_model("p", options, nullptr);
+  std::vector<std::string> names;
+  for (const completion_option& option : model.options) {
+    names.push_back(option.long_name + "," + option.short_name + (option.takes_value ? "=" : "") +
+                    " " + option.help);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"verbose,v talk", "loud, talk", "no-verbose, talk",
+                                             "no-loud, talk", "colour,= a hue", "color,= a hue",
+                                             "last, a switch"}));
+  EXPECT_EQ(model.options[5].value.choices, std::vector<std::string>{"red"});
+  std::ostringstream script;
+  write_completion(script, shell::bash, "p", options);
+  EXPECT_NE(script.str().find("'no-verbose' 'no-loud'"), std::string::npos);
+  EXPECT_EQ(script.str().find("'old'"), std::string::npos);
+}
+
 // Commands nested 30,000 deep: the model is built, cleaned, numbered,
 // written and destroyed without recursion, for every shell.
 TEST(completion_test, commands_nested_30000_deep) {

@@ -1,6 +1,7 @@
 // The declarative constraints of typed values: required, needs and excludes
-// checked by notify(), choices and ranges checked while reading, value names
-// and implicit values in help and on the command line, and count_switch.
+// checked by notify(), and one-of groups of a collection; choices and ranges
+// checked while reading, value names and implicit values in help and on the
+// command line, and count_switch.
 #include <gtest/gtest.h>
 
 #include <istream>
@@ -163,6 +164,90 @@ TEST_F(notify_checks, a_program_without_constraints_sees_no_check) {
   map.clear();
   store_command_line({}, plain, map);
   EXPECT_NO_THROW(po::notify(map));
+}
+
+}  // namespace
+
+namespace {
+
+// An output format chosen by exactly one of three switches; "text" and a
+// short-only "-x" come in a group, with a second one-of check of their own.
+TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
+  po::options_description formats;
+  po::options_description more("More");
+  more.add_options()                                      //
+      ("text", "plain text")                              //
+      (",x", po::value<int>()->set_default(1), "hex width");
+  more.require_one_of({"-x", "text"});
+  formats.add_options()("yaml", "YAML")("json", po::bool_switch(), "JSON");
+  formats.add(more).require_one_of({"json", "yaml", "text"});
+
+  struct one_of_case {
+    std::vector<std::string> arguments;
+    const std::type_info* type;  // null: notify passes
+    std::string what;
+    std::vector<std::string> names;
+    std::string origin;
+  };
+  const std::vector<one_of_case> cases = {
+      {{"--yaml", "-x", "2"}, nullptr, "", {}, ""},
+      {{"--text"}, nullptr, "", {}, ""},
+      // Defaults do not count: the switch json and -x are not given.
+      {{},
+       &typeid(po::missing_one_of),
+       "one of '--json', '--yaml', '--text' is required",
+       {"json", "yaml", "text"},
+       ""},
+      {{"--yaml"}, &typeid(po::missing_one_of), "one of '-x', '--text' is required",
+       {"-x", "text"}, ""},
+      // The first two given in declaration order; the error carries the
+      // second one's origin.
+      {{"--text", "--json"},
+       &typeid(po::option_conflict),
+       "options '--json' and '--text' cannot be used together",
+       {"json", "text"},
+       "command line argument 1"},
+      {{"--text", "--json", "--yaml"},
+       &typeid(po::option_conflict),
+       "options '--yaml' and '--json' cannot be used together",
+       {"yaml", "json"},
+       "command line argument 2"},
+      {{"--yaml", "--text", "-x", "3"},
+       &typeid(po::option_conflict),
+       "options '--yaml' and '--text' cannot be used together",
+       {"yaml", "text"},
+       "command line argument 2"},
+  };
+  for (const one_of_case& check : cases) {
+    SCOPED_TRACE(check.what.empty() ? "passes" : check.what);
+    po::variables_map given;
+    store_command_line(check.arguments, formats, given);
+    if (check.type == nullptr) {
+      EXPECT_NO_THROW(po::notify(given));
+      continue;
+    }
+    expect_error<po::error>(
+        [&] { po::notify(given); }, *check.type, check.what,
+        [&](const po::error& thrown) {
+          const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown);
+          const auto* missing = dynamic_cast<const po::missing_one_of*>(&thrown);
+          EXPECT_EQ(conflict != nullptr ? conflict->option_names() : missing->option_names(),
+                    check.names);
+          EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
+        });
+  }
+
+  // Copies keep the groups; an empty group asks for nothing.
+  po::options_description copy(formats);
+  po::variables_map from_copy;
+  store_command_line({"--json", "--yaml"}, copy, from_copy);
+  EXPECT_THROW(po::notify(from_copy), po::option_conflict);
+  po::options_description none;
+  none.add_options()("a", "a");
+  none.require_one_of({});
+  po::variables_map empty;
+  store_command_line({}, none, empty);
+  EXPECT_NO_THROW(po::notify(empty));
 }
 
 }  // namespace
