@@ -323,16 +323,20 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
   const std::vector<gathered_case> cases{
       {"defaults only", {}, "", "limits = a=1\ndepth = 4\npace = slow\n"},
       {"every kind given",
-       {"--include", "a,b", "--include", "c", "--sizes", "1:2", "--define", "x=1", "--define",
-        "y='a b'=c", "--limits", "b=2", "--level", "3", "--depth", "5", "--pace", "quick",
-        "--steps", "slow,quick"},
+       {"--include", "a,b",      "--include", "c",        "--sizes", "1:2",       "--define",
+        "x=1",       "--define", "y='a b'=c", "--limits", "b=2",     "--level",   "3",
+        "--depth",   "5",        "--pace",    "quick",    "--steps", "slow,quick"},
        "include = d,e\n",
        "include = a\ninclude = b\ninclude = c\ninclude = d\ninclude = e\nsizes = 1\n"
        "sizes = 2\ndefine = x=1\ndefine = y='a b'=c\nlimits = b=2\nlevel = 3\ndepth = 5\n"
        "pace = quick\nsteps = slow\nsteps = quick\n"},
-      {"from a file", {}, "define = k=v\nlevel = 0\nsteps = fast\n",
+      {"from a file",
+       {},
+       "define = k=v\nlevel = 0\nsteps = fast\n",
        "define = k=v\nlimits = a=1\nlevel = 0\ndepth = 4\npace = slow\nsteps = fast\n"},
-      {"an empty element", {"--include", "a,,b"}, "",
+      {"an empty element",
+       {"--include", "a,,b"},
+       "",
        "# include: cannot be written here\nlimits = a=1\ndepth = 4\npace = slow\n"},
   };
   for (const gathered_case& row : cases) {
@@ -354,12 +358,13 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
   // Values with no text of their own: a default element that holds the
   // delimiter, a value paired with no name.
   options_description odd;
-  odd.add_options()                                                                         //
+  odd.add_options()  //
       ("words", value<std::vector<std::string>>()->set_delimiter(',')->set_default({"a,b"}),
-       "")                                                                                  //
-      ("pace", value<argvane_test::pace>()
-                   ->choices({{"fast", argvane_test::pace::fast}})
-                   ->set_default(argvane_test::pace::slow),
+       "")  //
+      ("pace",
+       value<argvane_test::pace>()
+           ->choices({{"fast", argvane_test::pace::fast}})
+           ->set_default(argvane_test::pace::slow),
        "");
   variables_map defaults;
   store(command_line_parser(std::vector<std::string>{}).options(odd).run(), defaults);

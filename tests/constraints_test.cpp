@@ -175,8 +175,8 @@ namespace {
 TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
   po::options_description formats;
   po::options_description more("More");
-  more.add_options()                                      //
-      ("text", "plain text")                              //
+  more.add_options()          //
+      ("text", "plain text")  //
       (",x", po::value<int>()->set_default(1), "hex width");
   more.require_one_of({"-x", "text"});
   formats.add_options()("yaml", "YAML")("json", po::bool_switch(), "JSON");
@@ -198,8 +198,11 @@ TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
        "one of '--json', '--yaml', '--text' is required",
        {"json", "yaml", "text"},
        ""},
-      {{"--yaml"}, &typeid(po::missing_one_of), "one of '-x', '--text' is required",
-       {"-x", "text"}, ""},
+      {{"--yaml"},
+       &typeid(po::missing_one_of),
+       "one of '-x', '--text' is required",
+       {"-x", "text"},
+       ""},
       // The first two given in declaration order; the error carries the
       // second one's origin.
       {{"--text", "--json"},

@@ -285,9 +285,9 @@ usage: tool remote add [-f]
 // no deprecated option (nor the variable it names).
 TEST(documentation_test, negatable_aliased_and_deprecated_options_in_the_pages) {
   options_description options("Options");
-  options.add_options()                                                    //
-      ("verbose,v", bool_switch()->negatable()->alias("loud"), "talk")    //
-      ("cache", bool_switch()->negatable(), "keep results")               //
+  options.add_options()                                                  //
+      ("verbose,v", bool_switch()->negatable()->alias("loud"), "talk")   //
+      ("cache", bool_switch()->negatable(), "keep results")              //
       ("old", value<int>()->deprecated("gone")->env("TOOL_OLD"), "old")  //
       ("name", value<std::string>()->alias("label"), "a name");
   manual_page page;

@@ -69,7 +69,10 @@ TEST(errors_test, messages_of_every_class) {
       {"invalid_option_value, wide, with the form expected",
        [] { throw po::invalid_option_value(std::wstring(L"debug"), "KEY=VALUE"); },
        typeid(po::invalid_option_value), "invalid option value 'debug' (expected KEY=VALUE)"},
-      {"missing_one_of", [] { throw po::missing_one_of({"json", "-y"}); },
+      {"missing_one_of",
+       [] {
+         throw po::missing_one_of({"json", "-y"});
+       },
        typeid(po::missing_one_of), "one of '--json', '-y' is required"},
   };
   for (const message_case& row : cases) {

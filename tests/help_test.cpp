@@ -302,14 +302,17 @@ TEST(help_test, names_of_negatable_aliased_and_deprecated_options) {
       ("cache", bool_switch()->negatable()->alias("store"), "keep results")     //
       ("colour", value<std::string>()->alias("a-very-long-alias-name"), "hue")  //
       ("a-very-long-deprecated-name", value<int>()->deprecated("gone"), "old")  //
-      ("pace", value<pace>()->choices({{"fast", pace::fast}, {"slow", pace::slow}})
-                   ->set_default(pace::slow),
+      ("pace",
+       value<pace>()
+           ->choices({{"fast", pace::fast}, {"slow", pace::slow}})
+           ->set_default(pace::slow),
        "how fast");
-  EXPECT_EQ(help_text(collection), "Main:\n"
-                                   "  -v [ --[no-]verbose ]      talk\n"
-                                   "  --[no-]cache               keep results\n"
-                                   "  --colour arg               hue\n"
-                                   "  --pace {fast|slow} (=slow) how fast\n");
+  EXPECT_EQ(help_text(collection),
+            "Main:\n"
+            "  -v [ --[no-]verbose ]      talk\n"
+            "  --[no-]cache               keep results\n"
+            "  --colour arg               hue\n"
+            "  --pace {fast|slow} (=slow) how fast\n");
   EXPECT_EQ(collection.options()[0]->format_name(), "-v [ --[no-]verbose ]");
 }
 

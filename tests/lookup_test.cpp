@@ -170,12 +170,14 @@ TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
 // name, or the ambiguity or "" as lookup() writes them.
 std::string on_command_line(const options_description& declared, const std::string& name,
                             bool prefix) {
-  const int style = prefix ? command_line_style::common_style
-                           : command_line_style::common_style &
-                                 ~command_line_style::name_prefix_matching;
+  const int style =
+      prefix ? command_line_style::common_style
+             : command_line_style::common_style & ~command_line_style::name_prefix_matching;
   try {
-    const parsed_options parsed =
-        command_line_parser(std::vector<std::string>{"--" + name}).options(declared).style(style).run();
+    const parsed_options parsed = command_line_parser(std::vector<std::string>{"--" + name})
+                                      .options(declared)
+                                      .style(style)
+                                      .run();
     const option& record = parsed.records.at(0);
     return record.option_key + (record.value_tokens.empty() ? "" : " negated");
   } catch (const unknown_option&) {

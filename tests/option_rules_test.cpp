@@ -74,8 +74,8 @@ void check_cases(const options_description& options, const std::vector<parse_cas
 // option whose name begins with "no".
 options_description negatable_options() {
   options_description options;
-  options.add_options()                                                  //
-      ("verbose,v", bool_switch()->negatable(), "talk")                  //
+  options.add_options()                                                 //
+      ("verbose,v", bool_switch()->negatable(), "talk")                 //
       ("color", value<bool>()->negatable()->alias("colour"), "colour")  //
       ("notes", value<std::string>(), "notes");
   return options;
@@ -105,16 +105,16 @@ TEST(option_rules_test, no_name_stores_false_exactly_and_by_prefix) {
                            {{"--verbose", "--no-verbose"}, "error: multiple_occurrences"},
                            {{"--no-color", "--color=1"}, "error: multiple_occurrences"},
                            // "no" and "no-" begin every negated name; "n" also notes.
-                           {{"--no-"},
-                            "ambiguous: ambiguous option no- (no-verbose | no-color)"},
+                           {{"--no-"}, "ambiguous: ambiguous option no- (no-verbose | no-color)"},
                            {{"--n"}, "ambiguous: ambiguous option n (no-verbose | no-color)"},
                            {{"--no-x"}, "error: unknown option no-x"},
                        });
   // Without prefix matching only whole names count; a single dash also
   // writes long names.
-  check_cases(options,
-              {{{"--no-verbose"}, "verbose=false"}, {{"--no-verb"}, "error: unknown option no-verb"}},
-              command_line_style::common_style & ~command_line_style::name_prefix_matching);
+  check_cases(
+      options,
+      {{{"--no-verbose"}, "verbose=false"}, {{"--no-verb"}, "error: unknown option no-verb"}},
+      command_line_style::common_style & ~command_line_style::name_prefix_matching);
   check_cases(options, {{{"-no-verbose"}, "verbose=false"}, {{"-no-colour"}, "color=false"}},
               command_line_style::common_style | command_line_style::long_with_single_dash);
 }
@@ -214,21 +214,21 @@ TEST(option_rules_test, an_alias_is_found_like_a_long_name) {
 // earlier source only, gives no warning.
 TEST(option_rules_test, a_deprecated_option_warns_once_per_store) {
   options_description options;
-  options.add_options()                                                                    //
-      ("old-size", value<int>()->deprecated("use --size"), "size")                        //
+  options.add_options()                                                                     //
+      ("old-size", value<int>()->deprecated("use --size"), "size")                          //
       ("old-path", value<std::vector<std::string>>()->set_composing()->deprecated(""), "")  //
-      ("size", value<int>()->set_default(1), "size")                                       //
+      ("size", value<int>()->set_default(1), "size")                                        //
       ("k", value<int>()->deprecated("gone soon")->set_default(2), "short only");
   variables_map map;
-  store(command_line_parser(std::vector<std::string>{"--size", "1", "--old-path", "a",
-                                                     "--old-path", "b", "--old-size", "3"})
+  store(command_line_parser(std::vector<std::string>{"--size", "1", "--old-path", "a", "--old-path",
+                                                     "b", "--old-size", "3"})
             .options(options)
             .run(),
         map);
-  EXPECT_EQ(map.warnings(), (std::vector<std::string>{
-                                "option '--old-path' is deprecated (command line argument 3)",
-                                "option '--old-size' is deprecated: use --size (command line "
-                                "argument 7)"}));
+  EXPECT_EQ(map.warnings(),
+            (std::vector<std::string>{"option '--old-path' is deprecated (command line argument 3)",
+                                      "option '--old-size' is deprecated: use --size (command line "
+                                      "argument 7)"}));
   std::istringstream file("old-size = 4\nold-path = c\n");
   store(parse_config_file(file, options, "app.ini"), map);
   EXPECT_EQ(map.warnings().size(), 3U);
@@ -240,9 +240,9 @@ TEST(option_rules_test, a_deprecated_option_warns_once_per_store) {
   short_only.add_options()(",k", value<int>()->deprecated("gone soon"), "short only");
   variables_map other;
   store(command_line_parser(std::vector<std::string>{"-k", "1"}).options(short_only).run(), other);
-  EXPECT_EQ(other.warnings(),
-            std::vector<std::string>{
-                "option '-k' is deprecated: gone soon (command line argument 1)"});
+  EXPECT_EQ(
+      other.warnings(),
+      std::vector<std::string>{"option '-k' is deprecated: gone soon (command line argument 1)"});
   other.clear();
   EXPECT_TRUE(other.warnings().empty());
 }
@@ -251,9 +251,9 @@ TEST(option_rules_test, a_deprecated_option_warns_once_per_store) {
 // origin and its tokens; an earlier call still wins over a later one.
 TEST(option_rules_test, the_last_occurrence_wins_within_one_store) {
   options_description options;
-  options.add_options()                                              //
-      ("quality,q", value<int>()->set_last_wins(), "quality")        //
-      ("name", value<std::string>()->set_last_wins(), "name")        //
+  options.add_options()                                               //
+      ("quality,q", value<int>()->set_last_wins(), "quality")         //
+      ("name", value<std::string>()->set_last_wins(), "name")         //
       ("verbose,v", bool_switch()->negatable()->set_last_wins(), "")  //
       ("other", value<int>(), "other");
   check_cases(options, {
@@ -263,8 +263,9 @@ TEST(option_rules_test, the_last_occurrence_wins_within_one_store) {
                            {{"-v", "--no-verbose"}, "verbose=false"},
                            {{"--no-verbose", "-v"}, "verbose=true"},
                            {{"--other", "1", "--other", "2"}, "error: multiple_occurrences"},
-                           {{"-q", "1", "-q", "x"}, "error: in option 'quality': invalid option "
-                                                    "value 'x'"},
+                           {{"-q", "1", "-q", "x"},
+                            "error: in option 'quality': invalid option "
+                            "value 'x'"},
                        });
 
   // The map keeps the last value's origin and tokens; a rejected last token

@@ -631,11 +631,13 @@ TEST_F(tool_program, warnings_of_every_level_go_to_the_error_stream) {
           "to", po::value<std::string>()->required(), "");
   const scoped_directory directory;
   const std::string config = directory.write("toolrc", "dir = /from/file\n");
-  const outcome given = run({"push", "--no-force", "--to", "x"}, po::program("tool").config_file(config));
+  const outcome given =
+      run({"push", "--no-force", "--to", "x"}, po::program("tool").config_file(config));
   EXPECT_EQ(given.status, std::nullopt);
   EXPECT_EQ(given.errors,
-            "tool: warning: option '--dir' is deprecated: use --git-dir (" + config + ":1)\n"
-            "tool: warning: option '--force' is deprecated (command line argument 2)\n");
+            "tool: warning: option '--dir' is deprecated: use --git-dir (" + config +
+                ":1)\n"
+                "tool: warning: option '--force' is deprecated (command line argument 2)\n");
   const outcome failed = run({"push", "--force"}, po::program("tool"));
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.errors,

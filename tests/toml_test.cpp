@@ -728,9 +728,9 @@ TEST(toml_test, gathered_and_named_values_read_back) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
   const options_description options = argvane_test::gathered_declarations();
   variables_map values;
-  store(command_line_parser(std::vector<std::string>{
-                                "--include", "a,,b", "--sizes", "1:2", "--define", "x=1",
-                                "--define", "y='a b'=c", "--level", "3", "--steps", "slow,quick"})
+  store(command_line_parser(std::vector<std::string>{"--include", "a,,b", "--sizes", "1:2",
+                                                     "--define", "x=1", "--define", "y='a b'=c",
+                                                     "--level", "3", "--steps", "slow,quick"})
             .options(options)
             .run(),
         values);

@@ -439,12 +439,13 @@ template <class T, class charT>
 std::string parse_occurrences(const po::typed_value<T, charT>& semantic, po::any& holder,
                               const std::vector<std::vector<std::string>>& occurrences) {
   try {
-    for (const std::vector<std::string>& tokens : occurrences) semantic.parse(holder, tokens, false);
+    for (const std::vector<std::string>& tokens : occurrences)
+      semantic.parse(holder, tokens, false);
   } catch (const po::error& failure) {
     return std::string(typeid(failure) == typeid(po::invalid_option_value)
                            ? "invalid_option_value: "
-                           : typeid(failure) == typeid(po::validation_error) ? "validation_error: "
-                                                                               : "error: ") +
+                       : typeid(failure) == typeid(po::validation_error) ? "validation_error: "
+                                                                         : "error: ") +
            failure.what();
   }
   return "";
@@ -619,10 +620,12 @@ TEST_F(typed_value_test, named_choices_read_names_into_their_values) {
     std::string error;
   };
   const std::vector<rejected_case> rejected{
-      {{{"medium"}}, "validation_error: invalid option value 'medium' (expected one of: fast, "
-                     "slow, quick)"},
-      {{{"Fast"}}, "validation_error: invalid option value 'Fast' (expected one of: fast, slow, "
-                   "quick)"},
+      {{{"medium"}},
+       "validation_error: invalid option value 'medium' (expected one of: fast, "
+       "slow, quick)"},
+      {{{"Fast"}},
+       "validation_error: invalid option value 'Fast' (expected one of: fast, slow, "
+       "quick)"},
       {{{"fast"}, {"slow"}}, "error: multiple_occurrences"},
       {{{"fast", "slow"}}, "validation_error: multiple values not allowed"},
   };

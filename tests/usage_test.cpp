@@ -103,13 +103,13 @@ TEST(usage, hidden_options_have_no_part_and_their_positions_stay) {
 TEST(usage, negatable_deprecated_and_gathering_options) {
   enum class pace { fast, slow };
   po::options_description options;
-  options.add_options()                                                            //
-      ("verbose,v", po::bool_switch()->negatable(), "talk")                        //
-      ("cache", po::bool_switch()->negatable()->required()->alias("store"), "")    //
-      ("old", po::value<int>()->deprecated("use --new"), "old")                    //
+  options.add_options()                                                              //
+      ("verbose,v", po::bool_switch()->negatable(), "talk")                          //
+      ("cache", po::bool_switch()->negatable()->required()->alias("store"), "")      //
+      ("old", po::value<int>()->deprecated("use --new"), "old")                      //
       ("define,D", po::value<std::map<std::string, std::string>>(), "a definition")  //
-      ("include,I", po::value<std::vector<std::string>>()->set_delimiter(','), "")  //
-      ("level", po::value<std::optional<int>>(), "level")                          //
+      ("include,I", po::value<std::vector<std::string>>()->set_delimiter(','), "")   //
+      ("level", po::value<std::optional<int>>(), "level")                            //
       ("pace", po::value<pace>()->choices({{"fast", pace::fast}, {"slow", pace::slow}}), "");
   EXPECT_EQ(po::usage("tool", options, nullptr, 200),
             "usage: tool [--[no-]verbose] --[no-]cache [-D arg]... [-I arg]... [--level arg] "

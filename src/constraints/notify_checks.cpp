@@ -101,15 +101,19 @@ void record_option(const options_description& options, const option_description&
     const option_description* other = nullptr;
     const std::string other_key = key_of(options, excluded, &other);
     const bool other_first = other != nullptr && positions.of(other) < positions.of(&option);
-    checks.push_back({check_kind::excludes, other_first ? other_key : key,
-                      other_first ? key : other_key, key, {}, {}});
+    checks.push_back({check_kind::excludes,
+                      other_first ? other_key : key,
+                      other_first ? key : other_key,
+                      key,
+                      {},
+                      {}});
   }
 }
 
 // The check of one require_one_of() group: its keys as given, and in the
 // order of declaration.
-notify_check one_of_check(const options_description& options,
-                          const std::vector<std::string>& group, declaration_positions& positions) {
+notify_check one_of_check(const options_description& options, const std::vector<std::string>& group,
+                          declaration_positions& positions) {
   notify_check check{check_kind::one_of, {}, {}, {}, {}, {}};
   std::vector<std::pair<std::size_t, std::size_t>> order;  // position, place in the group
   for (const std::string& name : group) {

@@ -126,8 +126,9 @@ void write_entry(std::ostream& out, const std::string& name, bool readable_name,
   const value_semantic* semantic = storage_access::semantic(entry).get();
   if (semantic == nullptr) semantic = declared_semantic;
   std::vector<std::string> texts;
-  const bool written = readable_name && fits_as_name(name) && line_texts_of(entry, semantic, texts) &&
-                       all_fit(texts) && !reads_as_section(name, texts);
+  const bool written = readable_name && fits_as_name(name) &&
+                       line_texts_of(entry, semantic, texts) && all_fit(texts) &&
+                       !reads_as_section(name, texts);
   if (written && texts.empty()) return;  // an empty list: nothing to read back
   if (with_origins && entry.origin().kind() != source_kind::none) {
     out << "# " << comment_text(to_string(entry.origin())) << '\n';

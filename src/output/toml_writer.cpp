@@ -172,8 +172,8 @@ bool append_typed(std::string& out, const any& value, bool quotes_removed, outco
     if (!optional->has_value()) {
       result = outcome::empty_list;
     } else {
-      result = append_element(out, **optional, quotes_removed) ? outcome::written
-                                                               : outcome::not_written;
+      result =
+          append_element(out, **optional, quotes_removed) ? outcome::written : outcome::not_written;
     }
     return true;
   }

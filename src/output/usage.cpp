@@ -65,7 +65,7 @@ std::string option_part(const option_description& option) {
   const detail::value_declaration* declared = declaration_access::declaration(option);
   const bool negatable = declared != nullptr && declared->is_negatable;
   const bool by_long_name = negatable || short_form.empty();
-  std::string text = negatable       ? "--[no-]" + option.long_name()
+  std::string text = negatable      ? "--[no-]" + option.long_name()
                      : by_long_name ? "--" + option.long_name()
                                     : short_form;
   if (semantic != nullptr && semantic->max_tokens() > 0) {

@@ -30,8 +30,7 @@ inline void remove_name(std::vector<std::string>& names, const std::string& name
 
 // Copies of the distinct names that [first, last) point to, sorted by
 // shorter_or_before; the pointers are sorted too.
-std::vector<std::string> sorted_distinct_names(const std::string** first,
-                                               const std::string** last);
+std::vector<std::string> sorted_distinct_names(const std::string** first, const std::string** last);
 
 // Moves the sorted `added` names into the sorted `names`, none of them there
 // already. `names` must have room for all of them: strings then move

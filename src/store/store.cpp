@@ -38,9 +38,9 @@ using detail::keeps_tokens;
 using detail::known_key;
 using detail::known_keys;
 using detail::merge_names;
-using detail::sorted_distinct_names;
 using detail::small_list;
 using detail::small_table;
+using detail::sorted_distinct_names;
 using detail::storage_access;
 using value_map = std::map<std::string, variable_value>;
 
@@ -312,8 +312,7 @@ std::size_t store_call::store_first_occurrence(std::size_t index) {
   const bool keeps = keeps_tokens(holder);
   if (keeps) keep_tokens(entry, record);
   rules.stored(place, entry, key, record.origin);
-  met_keys.remember(
-      {&record_key, storage_access::semantic(entry).get(), &entry, keeps, last_wins});
+  met_keys.remember({&record_key, storage_access::semantic(entry).get(), &entry, keeps, last_wins});
   return end;
 }
 

@@ -26,17 +26,16 @@ inline const std::vector<std::pair<std::string, pace>>& pace_names() {
 inline zorvat::argvane::options_description gathered_declarations() {
   namespace po = zorvat::argvane;
   po::options_description options;
-  options.add_options()                                                                   //
+  options.add_options()  //
       ("include", po::value<std::vector<std::string>>()->set_delimiter(',')->set_composing(),
-       "")                                                                                //
-      ("sizes", po::value<std::vector<int>>()->set_delimiter(':'), "")                    //
-      ("define", po::value<std::map<std::string, std::string>>(), "")                     //
-      ("limits", po::value<std::map<std::string, int>>()->set_default({{"a", 1}}), "")    //
-      ("level", po::value<std::optional<int>>(), "")                                      //
-      ("depth", po::value<std::optional<int>>()->set_default(4), "")                      //
-      ("pace", po::value<pace>()->choices(pace_names())->set_default(pace::slow), "")     //
-      ("steps", po::value<std::vector<pace>>()->choices(pace_names())->set_delimiter(','),
-       "");
+       "")                                                                              //
+      ("sizes", po::value<std::vector<int>>()->set_delimiter(':'), "")                  //
+      ("define", po::value<std::map<std::string, std::string>>(), "")                   //
+      ("limits", po::value<std::map<std::string, int>>()->set_default({{"a", 1}}), "")  //
+      ("level", po::value<std::optional<int>>(), "")                                    //
+      ("depth", po::value<std::optional<int>>()->set_default(4), "")                    //
+      ("pace", po::value<pace>()->choices(pace_names())->set_default(pace::slow), "")   //
+      ("steps", po::value<std::vector<pace>>()->choices(pace_names())->set_delimiter(','), "");
   return options;
 }
 

@@ -654,7 +654,8 @@ void typed_value<T, charT>::validate_and_check(
   };
   try {
     if constexpr (traits::is_map) {
-      for (const auto& entry : *read) check_value(entry.second, detail::default_text_of(entry.second));
+      for (const auto& entry : *read)
+        check_value(entry.second, detail::default_text_of(entry.second));
     } else if constexpr (traits::is_list) {
       for (std::size_t index = kept; index < read->size(); ++index) {
         check_value((*read)[index], token_of(index - kept, (*read)[index]));
@@ -732,7 +733,8 @@ bool typed_value<T, charT>::append_names(const T& value, std::vector<std::string
     const auto append = [&](const element_type& element) {
       const auto found = std::find(allowed_values.begin(), allowed_values.end(), element);
       if (found == allowed_values.end()) return false;
-      names.push_back(declared.choice_texts[static_cast<std::size_t>(found - allowed_values.begin())]);
+      names.push_back(
+          declared.choice_texts[static_cast<std::size_t>(found - allowed_values.begin())]);
       return true;
     };
     if constexpr (detail::list_traits<T>::is_list) {

@@ -171,11 +171,10 @@ class ARGVANE_API variables_map : public abstract_variables_map,
 
   ///@{
   /// std::map's members of these names, which also forget that an earlier
-  /// store() fixed the names removed (clear() also forgets the warnings), so that a later store() sets those
-  /// options again; each also costs time linear in the number of fixed names.
-  /// std::map's members are not virtual: called through a std::map reference
-  /// or pointer (as std::erase_if does), they remove the entries and leave
-  /// the names fixed.
+  /// store() fixed the names removed (clear() also forgets the warnings), so that a later store()
+  /// sets those options again; each also costs time linear in the number of fixed names. std::map's
+  /// members are not virtual: called through a std::map reference or pointer (as std::erase_if
+  /// does), they remove the entries and leave the names fixed.
   void clear() noexcept;
   iterator erase(iterator position);
   iterator erase(const_iterator position);

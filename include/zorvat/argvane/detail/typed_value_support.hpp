@@ -96,10 +96,10 @@ struct list_traits<std::map<K, V, Compare, Allocator>> {
 /// An optional holds one value of its element type when it is given.
 template <class E>
 struct list_traits<std::optional<E>> {
-  using element = E;                          ///< the value type
-  static constexpr bool is_list = false;      ///< not a list
-  static constexpr bool is_map = false;       ///< not a map
-  static constexpr bool is_optional = true;   ///< an optional
+  using element = E;                         ///< the value type
+  static constexpr bool is_list = false;     ///< not a list
+  static constexpr bool is_map = false;      ///< not a map
+  static constexpr bool is_optional = true;  ///< an optional
 };
 
 /// Whether two T compare with operator==.
