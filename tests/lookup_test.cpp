@@ -211,7 +211,7 @@ std::string scanned_on_command_line(const options_description& declared, const s
     if (semantic == nullptr || !semantic->declaration()->is_negatable || long_name.back() == '*') {
       continue;
     }
-    std::vector<std::string> names = semantic->declaration()->aliases;
+    std::vector<std::string> names = semantic->declaration()->aliases();
     names.insert(names.begin(), long_name);
     for (const std::string& own : names) {
       const std::string negated = "no-" + own;

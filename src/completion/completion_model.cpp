@@ -113,7 +113,7 @@ void add_names(std::vector<completion_option>& options, const completion_option&
   if (declared != nullptr && declared->is_deprecated) return;
   options.push_back(option);
   if (declared == nullptr) return;
-  for (const std::string& alias : declared->aliases) {
+  for (const std::string& alias : declared->aliases()) {
     options.push_back(option);
     options.back().long_name = alias;
     options.back().short_name.clear();
@@ -125,7 +125,7 @@ void add_names(std::vector<completion_option>& options, const completion_option&
     negated.long_name = "no-" + option.long_name;
     options.push_back(negated);
   }
-  for (const std::string& alias : declared->aliases) {
+  for (const std::string& alias : declared->aliases()) {
     negated.long_name = "no-" + alias;
     options.push_back(negated);
   }

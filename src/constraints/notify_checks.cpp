@@ -130,9 +130,10 @@ notify_check one_of_check(const options_description& options, const std::vector<
 
 // The require_one_of() groups of `options` and of its groups at any depth,
 // depth first, with an explicit stack (groups may nest as deep as memory
-// allows) that a collection without groups never allocates.
+// allows); nothing for a collection that holds none.
 void record_one_of_groups(const options_description& options, declaration_positions& positions,
                           std::vector<notify_check>& checks) {
+  if (!declaration_access::holds_one_of_groups(options)) return;
   std::vector<const options_description*> pending;
   for (const options_description* collection = &options; collection != nullptr;) {
     for (const std::vector<std::string>& group : declaration_access::one_of_groups(*collection)) {
@@ -140,7 +141,9 @@ void record_one_of_groups(const options_description& options, declaration_positi
     }
     const auto& entries = declaration_access::entries(*collection);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-      if (entry->group) pending.push_back(entry->group.get());
+      if (entry->group && declaration_access::holds_one_of_groups(*entry->group)) {
+        pending.push_back(entry->group.get());
+      }
     }
     collection = nullptr;
     if (!pending.empty()) {

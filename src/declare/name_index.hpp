@@ -72,9 +72,12 @@ struct option_keys {
   static constexpr std::uint8_t last_wins = 1;
   static constexpr std::uint8_t deprecated = 2;
   static constexpr std::uint8_t has_aliases = 4;
-  std::vector<const std::string*> keys;
+  struct placed_key {
+    const std::string* key = nullptr;
+    std::uint8_t rules = 0;
+  };
+  std::vector<placed_key> keys;
   std::vector<std::size_t> ranks;
-  std::vector<std::uint8_t> rules;
 };
 
 // What a command-line lookup found: the option (null for none), and whether
@@ -124,9 +127,9 @@ class name_tables {
 
   // Sizes the exact table for `count` names, at least, and empties it.
   void reset_exact(std::size_t count);
-  // Puts the long names into the exact table, sorts them and marks those
-  // that no longer one begins with.
-  void index_long_names();
+  // Makes the exact table again for the names of `options` and their
+  // aliases, which long_names holds.
+  void index_with_aliases(const option_list& options);
   void insert_exact(std::string_view name, std::size_t place);
   std::size_t exact_slot_of(std::string_view name, std::size_t hash) const;
   static void offer_names(const sorted_names& names, std::string_view name, bool prefix_allowed,
@@ -134,9 +137,6 @@ class name_tables {
   void find_stems(std::string_view name, first_two& found) const;
   void mark_unextended_long_names();
   void rank_keys(const option_list& options);
-  // The rules and aliases of each option's declaration; true when one is
-  // negatable.
-  bool read_declarations(const option_list& options);
 
   // Short forms ("" for an option without one) and non-empty long names,
   // by hash: open addressing with linear probing in a power-of-two number

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "declare/declaration_access.hpp"
 #include "declare/name_index.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
@@ -48,7 +49,7 @@ const detail::value_declaration* declaration_of(const value_semantic* semantic) 
 
 // An option that negates needs a long name to negate.
 void check_negation(const option_description& option) {
-  const detail::value_declaration* declared = declaration_of(option.semantic().get());
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
   if (declared == nullptr || !declared->is_negatable || !option.long_name().empty()) return;
   throw error("option '" + option.key(std::string()) + "' cannot be negated without a long name");
 }
@@ -65,14 +66,14 @@ option_description::option_description() = default;
 // The semantic is adopted before anything that may throw, so it is released
 // when the rest of the construction fails.
 option_description::option_description(const char* name, const value_semantic* semantic)
-    : value_semantic_ptr(semantic) {
+    : value_semantic_ptr(semantic), declared_rules(declaration_of(semantic)) {
   require_text(name, "option_description", "name");
   split_declared_name(name, long_form, short_form);
 }
 
 option_description::option_description(const char* name, const value_semantic* semantic,
                                        const char* description)
-    : value_semantic_ptr(semantic) {
+    : value_semantic_ptr(semantic), declared_rules(declaration_of(semantic)) {
   require_text(name, "option_description", "name");
   require_text(description, "option_description", "description");
   description_text = description;
@@ -104,8 +105,8 @@ bool option_description::match(const std::string& option, bool prefix_allowed) c
   const auto matches_long = [&](const std::string& name) {
     return prefix_allowed ? detail::begins_with(name, option) : same_text(option, name);
   };
-  if (const detail::value_declaration* declared = declaration_of(value_semantic_ptr.get())) {
-    for (const std::string& alias : declared->aliases) {
+  if (declared_rules != nullptr && declared_rules->has_rare_texts()) {
+    for (const std::string& alias : declared_rules->aliases()) {
       if (matches_long(alias)) return true;
     }
   }
@@ -118,9 +119,9 @@ bool option_description::match(const std::string& option, bool prefix_allowed) c
 }
 
 std::string option_description::format_name() const {
-  const detail::value_declaration* declared = declaration_of(value_semantic_ptr.get());
-  const std::string long_text =
-      declared != nullptr && declared->is_negatable ? "--[no-]" + long_form : "--" + long_form;
+  const std::string long_text = declared_rules != nullptr && declared_rules->is_negatable
+                                    ? "--[no-]" + long_form
+                                    : "--" + long_form;
   if (!short_form.empty()) return short_form + " [ " + long_text + " ]";
   return long_text;
 }
@@ -171,9 +172,11 @@ options_description::options_description(options_description&& other) noexcept
       groups_aligned(other.groups_aligned),
       entries(std::move(other.entries)),
       one_of_groups(std::move(other.one_of_groups)),
+      holds_one_of_groups(other.holds_one_of_groups),
       index(std::move(other.index)) {
   other.entries.clear();
   other.one_of_groups.clear();
+  other.holds_one_of_groups = false;
 }
 
 // Releasing a group copy releases the groups it holds, which would recurse
@@ -209,7 +212,9 @@ options_description& options_description::align_groups() {
 }
 
 options_description& options_description::require_one_of(std::vector<std::string> names) {
-  if (!names.empty()) one_of_groups.push_back(std::move(names));
+  if (names.empty()) return *this;
+  one_of_groups.push_back(std::move(names));
+  holds_one_of_groups = true;
   return *this;
 }
 
@@ -251,7 +256,8 @@ option_description::option_description(const option_description& other)
     : short_form(other.short_form),
       long_form(other.long_form),
       description_text(other.description_text),
-      value_semantic_ptr(other.value_semantic_ptr) {}
+      value_semantic_ptr(other.value_semantic_ptr),
+      declared_rules(other.declared_rules) {}
 
 // Assigning an option to itself changes nothing, so it tells no index.
 option_description& option_description::operator=(const option_description& other) {
@@ -260,6 +266,7 @@ option_description& option_description::operator=(const option_description& othe
   long_form = other.long_form;
   description_text = other.description_text;
   value_semantic_ptr = other.value_semantic_ptr;
+  declared_rules = other.declared_rules;
   names_changed();
   return *this;
 }
@@ -272,6 +279,7 @@ options_description::options_description(const options_description& other)
       groups_aligned(other.groups_aligned),
       entries(other.entries),
       one_of_groups(other.one_of_groups),
+      holds_one_of_groups(other.holds_one_of_groups),
       index(std::make_unique<detail::name_index>()) {}
 
 options_description::options_description(const options_description& group, group_copy_tag)
@@ -279,7 +287,8 @@ options_description::options_description(const options_description& group, group
       help_line_width(group.help_line_width),
       groups_aligned(group.groups_aligned),
       entries(group.entries),
-      one_of_groups(group.one_of_groups) {}
+      one_of_groups(group.one_of_groups),
+      holds_one_of_groups(group.holds_one_of_groups) {}
 
 // Everything that may throw comes first, so a failure changes nothing. The
 // index object stays, so a reference to options() stays valid.
@@ -294,6 +303,7 @@ options_description& options_description::operator=(const options_description& o
   groups_aligned = other.groups_aligned;
   entries.swap(copied);
   one_of_groups.swap(copied_groups);
+  holds_one_of_groups = other.holds_one_of_groups;
   index->entries_replaced(*this);
   return *this;
 }
@@ -309,6 +319,7 @@ options_description& options_description::operator=(options_description&& other)
   other.entries.clear();
   one_of_groups = std::move(other.one_of_groups);
   other.one_of_groups.clear();
+  holds_one_of_groups = std::exchange(other.holds_one_of_groups, false);
   if (!index) {
     index = std::move(other.index);
     return *this;
@@ -330,6 +341,7 @@ options_description& options_description::add(const options_description& group) 
     entries.pop_back();
     throw;
   }
+  holds_one_of_groups = holds_one_of_groups || group.holds_one_of_groups;
   return *this;
 }
 

@@ -99,9 +99,7 @@ unsigned min_tokens_of(const option_description& option) {
 // An option with an implicit value reads only a value attached to its own
 // token: a following token is never its value.
 bool takes_following_tokens(const option_description& option) {
-  const value_semantic* semantic = detail::declaration_access::semantic(option);
-  if (semantic == nullptr) return true;
-  const detail::value_declaration* declared = semantic->declaration();
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
   return declared == nullptr || !declared->has_implicit_value;
 }
 

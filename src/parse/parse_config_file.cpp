@@ -23,7 +23,7 @@ std::set<std::string> detail::config_file_names(const options_description& descr
     if (declared->long_name().empty()) throw error("long name required for config file");
     names.insert(declared->long_name());
     if (const value_declaration* rules = declaration_access::declaration(*declared)) {
-      names.insert(rules->aliases.begin(), rules->aliases.end());
+      names.insert(rules->aliases().begin(), rules->aliases().end());
     }
   }
   return names;

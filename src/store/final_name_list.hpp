@@ -1,7 +1,6 @@
 // The list of names that earlier store() calls fixed, variables_map's
-// final_names (private to the library): the order it is kept in, the two
-// searches that store() and the map's removing members share, and how a
-// store() call adds the names it fixes (final_name_list.cpp).
+// final_names (private to the library): the order it is kept in and the two
+// searches that store() and the map's removing members share.
 #pragma once
 
 #include <algorithm>
@@ -27,14 +26,5 @@ inline void remove_name(std::vector<std::string>& names, const std::string& name
   const auto position = std::lower_bound(names.begin(), names.end(), name, shorter_or_before);
   if (position != names.end() && *position == name) names.erase(position);
 }
-
-// Copies of the distinct names that [first, last) point to, sorted by
-// shorter_or_before; the pointers are sorted too.
-std::vector<std::string> sorted_distinct_names(const std::string** first, const std::string** last);
-
-// Moves the sorted `added` names into the sorted `names`, none of them there
-// already. `names` must have room for all of them: strings then move
-// without throwing, so this merge cannot fail.
-void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept;
 
 }  // namespace zorvat::argvane::detail

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,18 @@ class occurrence_rules {
                    std::vector<std::string>& warnings)
       : option_keys_table(keys), declared_options(options), warning_texts(warnings) {}
 
-  // The key the records of `key` go under: the own key of the option at
-  // `place` when `key` is one of its aliases, else `key` itself.
-  const std::string& entry_key(const std::string& key, std::size_t place) const;
+  // The rules of the option at `place` (bits of option_keys::rules), for the
+  // calls below.
+  std::uint8_t of(std::size_t place) const { return option_keys_table->keys[place].rules; }
 
-  // Whether the option at `place` takes the last of its records.
-  bool last_wins(std::size_t place) const {
-    return (option_keys_table->rules[place] & option_keys::last_wins) != 0;
+  // The key the records of `key` go under: the own key of the option at
+  // `place` when `key` is one of its aliases, else `key` itself; null when
+  // that own key is one of `final_names` (an earlier call fixed it), so that
+  // the record is skipped as one of the key would be.
+  const std::string* entry_key(const std::string& key, std::size_t place, std::uint8_t rules,
+                               const std::vector<std::string>& final_names) const {
+    if ((rules & option_keys::has_aliases) == 0) return &key;
+    return alias_key(key, place, final_names);
   }
   // Whether `entry` was set by an earlier record of this call of a
   // last-wins option.
@@ -39,9 +45,16 @@ class occurrence_rules {
   // `entry`, the first of its key: remembers the entry of a last-wins
   // option, and warns about a deprecated one (`origin`: the record's).
   void stored(std::size_t place, const variable_value& entry, const std::string& key,
-              const value_origin& origin);
+              const value_origin& origin, std::uint8_t rules) {
+    if (rules != 0) follow_rules(place, entry, key, origin, rules);
+  }
 
  private:
+  const std::string* alias_key(const std::string& key, std::size_t place,
+                               const std::vector<std::string>& final_names) const;
+  void follow_rules(std::size_t place, const variable_value& entry, const std::string& key,
+                    const value_origin& origin, std::uint8_t rules);
+
   const option_keys* option_keys_table;
   const option_list& declared_options;
   std::vector<std::string>& warning_texts;

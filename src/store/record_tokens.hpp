@@ -2,8 +2,8 @@
 // (private to the library): parsed from the records, or given to the
 // semantics when the caller gives the records up, a run of records joined
 // for a semantic that takes them at once, and kept for the entries whose
-// values are written back from their tokens. Defined in
-// store/record_tokens.cpp, but for the parse of one record.
+// values are written back from their tokens. The parse again of a
+// last-wins record is defined in store/record_tokens.cpp.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "records/token_list_access.hpp"
+#include "store/storage_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsed_options.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
@@ -19,7 +20,10 @@
 namespace zorvat::argvane::detail {
 
 // Adds the tokens of `record` to those the entry's value was made from.
-void keep_tokens(variable_value& entry, const basic_option<char>& record);
+inline void keep_tokens(variable_value& entry, const basic_option<char>& record) {
+  std::vector<std::string>& tokens = storage_access::tokens(entry);
+  for (const std::string& token : record.value_tokens) tokens.push_back(token);
+}
 
 class record_tokens {
  public:
@@ -69,10 +73,24 @@ class record_tokens {
   // after it that share its key, as long as its list can take them without
   // moving a token (a positional list taken from a command line); returns
   // the index of the first record not joined.
-  std::size_t join_run(std::size_t index);
+  std::size_t join_run(std::size_t index) {
+    const std::string& key = records[index].option_key;
+    token_list& tokens = (*movable_records)[index].value_tokens;
+    std::size_t next = index + 1;
+    while (next < records.size() && records[next].option_key == key &&
+           token_list_access::join(tokens, (*movable_records)[next].value_tokens)) {
+      ++next;
+    }
+    return next;
+  }
   // Gives the records after `index`, up to `end`, back the tokens join_run()
   // joined to those of record `index`.
-  void split_run(std::size_t index, std::size_t end) noexcept;
+  void split_run(std::size_t index, std::size_t end) noexcept {
+    for (std::size_t next = end - 1; next > index; --next) {
+      token_list_access::split_last((*movable_records)[index].value_tokens,
+                                    (*movable_records)[next].value_tokens);
+    }
+  }
 
  private:
   const std::vector<basic_option<char>>& records;

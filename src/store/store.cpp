@@ -5,6 +5,7 @@
 // warned about, and defaults fill what no source set.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,10 +38,9 @@ using detail::keep_tokens;
 using detail::keeps_tokens;
 using detail::known_key;
 using detail::known_keys;
-using detail::merge_names;
+using detail::shorter_or_before;
 using detail::small_list;
 using detail::small_table;
-using detail::sorted_distinct_names;
 using detail::storage_access;
 using value_map = std::map<std::string, variable_value>;
 
@@ -74,6 +74,37 @@ shared_ptr<const value_semantic> semantic_of(const option_description& declared)
 void describe_failure(error& failure, const value_origin& origin, const std::string& key) {
   if (failure.origin().kind() == source_kind::none) failure.set_origin(origin);
   if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
+}
+
+// Copies of the distinct names that [first, last) point to, sorted by
+// shorter_or_before.
+std::vector<std::string> sorted_distinct_names(const std::string** first,
+                                               const std::string** last) {
+  const auto key_order = [](const std::string* one, const std::string* other) {
+    return shorter_or_before(*one, *other);
+  };
+  const auto same_key = [](const std::string* one, const std::string* other) {
+    return *one == *other;
+  };
+  std::sort(first, last, key_order);
+  last = std::unique(first, last, same_key);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(last - first));
+  for (; first != last; ++first) names.push_back(**first);
+  return names;
+}
+
+// Moves the sorted `added` names into the sorted `names`, none of them there
+// already. `names` must have room for all of them: strings then move
+// without throwing, so this merge from the back cannot fail.
+void merge_names(std::vector<std::string>& names, std::vector<std::string>& added) noexcept {
+  std::size_t kept = names.size();
+  std::size_t remaining = added.size();
+  names.resize(kept + remaining);
+  for (std::size_t place = kept + remaining; remaining > 0;) {
+    const bool take_kept = kept > 0 && shorter_or_before(added[remaining - 1], names[kept - 1]);
+    names[--place] = std::move(take_kept ? names[--kept] : added[--remaining]);
+  }
 }
 
 // The keys of the declared options; null when none are declared.
@@ -234,7 +265,9 @@ std::size_t store_call::find_place(const std::string& key) const {
 }
 
 // Every option found by place comes with the keys of its collection.
-const std::string* store_call::key_of(std::size_t place) const { return option_keys->keys[place]; }
+const std::string* store_call::key_of(std::size_t place) const {
+  return option_keys->keys[place].key;
+}
 
 std::size_t store_call::rank_of(std::size_t place) const {
   return !ranked_inserts || place == no_place ? no_rank : option_keys->ranks[place];
@@ -278,15 +311,17 @@ std::size_t store_call::store_first_occurrence(std::size_t index) {
   const std::string& record_key = record.option_key;
   if (record_key.empty() || holds_name(final_names, record_key)) return index + 1;
   const std::size_t place = find_place(record_key);
-  const std::string& key = rules.entry_key(record_key, place);
-  if (&key != &record_key && holds_name(final_names, key)) return index + 1;
+  const std::uint8_t option_rules = rules.of(place);
+  const std::string* entry_key = rules.entry_key(record_key, place, option_rules, final_names);
+  if (entry_key == nullptr) return index + 1;
+  const std::string& key = *entry_key;
   const option_description& declared = *declared_options[place];
   shared_ptr<const value_semantic> semantic = semantic_of(declared);
   const std::string* declared_key = key_of(place);
   const bool own_key = declared_key != nullptr && *declared_key == key;
   const auto [position, inserted] = entry_for(key, own_key ? place : no_place);
   variable_value& entry = position->second;
-  const bool last_wins = rules.last_wins(place);
+  const bool last_wins = (option_rules & detail::option_keys::last_wins) != 0;
   if (last_wins && !inserted && rules.set_in_this_call(entry)) {
     const bool keeps = keeps_tokens(storage_access::value(entry));
     tokens.parse_again(entry, *semantic, keeps, index);
@@ -311,7 +346,7 @@ std::size_t store_call::store_first_occurrence(std::size_t index) {
   if (origin.kind() == source_kind::none) origin = record.origin;
   const bool keeps = keeps_tokens(holder);
   if (keeps) keep_tokens(entry, record);
-  rules.stored(place, entry, key, record.origin);
+  rules.stored(place, entry, key, record.origin, option_rules);
   met_keys.remember({&record_key, storage_access::semantic(entry).get(), &entry, keeps, last_wins});
   return end;
 }

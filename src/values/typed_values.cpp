@@ -17,8 +17,6 @@
 
 namespace zorvat::argvane {
 
-detail::value_declaration::~value_declaration() = default;
-
 std::string detail::parameter_name(bool has_default, const std::string& default_text) {
   if (has_default && !default_text.empty()) return arg + " (=" + default_text + ")";
   return arg;

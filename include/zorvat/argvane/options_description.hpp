@@ -27,6 +27,7 @@ namespace detail {
 // class; the index behind lookups is held by pointer.
 class declaration_access;
 class name_index;
+struct value_declaration;
 }  // namespace detail
 /// \endcond
 
@@ -90,6 +91,11 @@ class ARGVANE_API option_description {
   std::string long_form;
   std::string description_text;
   shared_ptr<const value_semantic> value_semantic_ptr;
+  // What the semantic declares (value_semantic::declaration()), asked once
+  // when it is adopted: lookups, store() and the checks read it for every
+  // option, and need no virtual call for it. Null without a semantic or
+  // for a semantic that declares nothing.
+  const detail::value_declaration* declared_rules = nullptr;
   // The name indexes whose tables hold this option, one per place they hold
   // it at (the first, usually the only one, or null; then the others), and
   // the lock over them: the indexes of several collections may make their
@@ -210,8 +216,10 @@ class ARGVANE_API options_description {
   unsigned help_line_width;
   bool groups_aligned = false;
   std::vector<entry> entries;
-  // The groups of names require_one_of() was given, in order.
+  // The groups of names require_one_of() was given, in order, and whether
+  // this collection or a group it holds has one.
   std::vector<std::vector<std::string>> one_of_groups;
+  bool holds_one_of_groups = false;
   // The option list and name index derived from the entries. Null only in
   // group copies and in a moved-from collection, whose entries are empty.
   std::unique_ptr<detail::name_index> index;

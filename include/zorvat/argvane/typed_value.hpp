@@ -260,8 +260,8 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// The names of the values `value` holds, appended to `names`; false
   /// (nothing appended) when one has no name.
   bool append_names(const T& value, std::vector<std::string>& names) const;
-  /// The text help shows for `value`: its names for named choices, else
-  /// what operator<< writes.
+  /// The text help shows for `value` of named choices: its names, else (a
+  /// value without a name) what operator<< writes.
   std::string shown_text(const T& value) const;
 
   T* target_variable;
@@ -310,7 +310,7 @@ ARGVANE_API bool joins_string_tokens(const typed_value<std::vector<std::string>,
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::set_default(const T& value) {
   default_any = value;
-  default_text = shown_text(value);
+  default_text = detail::default_text_of(value);
   return this;
 }
 
@@ -361,7 +361,8 @@ template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
   implicit_any = value;
   declared.has_implicit_value = true;
-  declared.implicit_text = shown_text(value);
+  declared.implicit_text = detail::default_text_of(value);
+  if (declared.has_named_choices) declared.implicit_text = shown_text(value);
   return this;
 }
 
@@ -405,7 +406,12 @@ typed_value<T, charT>* typed_value<T, charT>::choices(
   allowed_values = std::move(values);
   declared.choice_texts = std::move(names);
   declared.has_named_choices = !declared.choice_texts.empty();
-  if (const T* held = std::any_cast<T>(&default_any)) default_text = shown_text(*held);
+  // An implicit value shown by operator<< is shown by its name from now on;
+  // a text given for it stays.
+  const T* implicit = std::any_cast<T>(&implicit_any);
+  if (implicit != nullptr && declared.implicit_text == detail::default_text_of(*implicit)) {
+    declared.implicit_text = shown_text(*implicit);
+  }
   return this;
 }
 
@@ -434,14 +440,14 @@ typed_value<T, charT>* typed_value<T, charT>::negatable() {
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::alias(const std::string& long_name) {
   if (long_name.empty() || long_name.front() == '-') detail::reject_alias(long_name);
-  declared.aliases.push_back(long_name);
+  declared.add_alias(long_name);
   return this;
 }
 
 template <class T, class charT>
 typed_value<T, charT>* typed_value<T, charT>::deprecated(const std::string& advice) {
   declared.is_deprecated = true;
-  declared.deprecation_advice = advice;
+  declared.set_deprecation_advice(advice);
   return this;
 }
 
@@ -481,8 +487,11 @@ typed_value<T, charT>* typed_value<T, charT>::value_hint(value_kind kind) {
   return this;
 }
 
+// The default of named choices is shown by its name.
 template <class T, class charT>
 std::string typed_value<T, charT>::name() const {
+  const T* held = declared.has_named_choices ? std::any_cast<T>(&default_any) : nullptr;
+  if (held != nullptr) return detail::parameter_name(declared, true, shown_text(*held));
   return detail::parameter_name(declared, default_any.has_value(), default_text);
 }
 
@@ -573,11 +582,14 @@ void typed_value<T, charT>::xparse(any& value_store,
     take_implicit_value(value_store);
     return;
   }
+  // One call of parse_pieces, so that what it inlines is written once.
+  std::vector<std::basic_string<charT>> pieces;
+  const std::vector<std::basic_string<charT>>* tokens = &new_tokens;
   if (declared.delimiter != '\0') {
-    parse_pieces(value_store, detail::split_tokens(new_tokens, declared.delimiter));
-    return;
+    pieces = detail::split_tokens(new_tokens, declared.delimiter);
+    tokens = &pieces;
   }
-  parse_pieces(value_store, new_tokens);
+  parse_pieces(value_store, *tokens);
 }
 
 template <class T, class charT>
@@ -707,7 +719,7 @@ void typed_value<T, charT>::take_named(any& value_store,
     added.reserve(tokens.size());
     for (const auto& token : tokens) added.push_back(value_named(token));
     if (!value_store.has_value()) {
-      value_store = std::move(added);
+      value_store.emplace<T>(std::move(added));
       return;
     }
     T* held = std::any_cast<T>(&value_store);
@@ -716,7 +728,7 @@ void typed_value<T, charT>::take_named(any& value_store,
                  std::make_move_iterator(added.end()));
   } else if constexpr (!traits::is_map) {
     validators::check_first_occurrence(value_store);
-    value_store = T(value_named(validators::get_single_string(tokens)));
+    value_store.emplace<T>(value_named(validators::get_single_string(tokens)));
   } else {
     static_cast<void>(value_store);
     static_cast<void>(tokens);
@@ -761,9 +773,7 @@ bool typed_value<T, charT>::append_names(const T& value, std::vector<std::string
 template <class T, class charT>
 std::string typed_value<T, charT>::shown_text(const T& value) const {
   std::vector<std::string> names;
-  if (!declared.has_named_choices || !append_names(value, names)) {
-    return detail::default_text_of(value);
-  }
+  if (!append_names(value, names)) return detail::default_text_of(value);
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
   return text;
