@@ -38,6 +38,47 @@ void store_config(const std::string& text, const po::options_description& option
   po::store(po::parse_config_file(stream, options), map);
 }
 
+// A command line and what notify() makes of the values it gives: nothing
+// (type null), or an error of `type` with the text `what`, the keys `names`
+// (option_names()) and the origin `origin`.
+struct check_case {
+  std::vector<std::string> arguments;
+  const std::type_info* type;
+  std::string what;
+  std::vector<std::string> names;
+  std::string origin;
+};
+
+std::vector<std::string> names_of(const po::error& thrown) {
+  if (const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown)) {
+    return conflict->option_names();
+  }
+  if (const auto* missing = dynamic_cast<const po::missing_dependency*>(&thrown)) {
+    return missing->option_names();
+  }
+  if (const auto* none = dynamic_cast<const po::missing_one_of*>(&thrown)) {
+    return none->option_names();
+  }
+  return {};
+}
+
+void check_notify(const po::options_description& options, const std::vector<check_case>& cases) {
+  for (const check_case& check : cases) {
+    SCOPED_TRACE(check.what.empty() ? "passes: " + check.arguments.back() : check.what);
+    po::variables_map given;
+    store_command_line(check.arguments, options, given);
+    if (check.type == nullptr) {
+      EXPECT_NO_THROW(po::notify(given));
+      continue;
+    }
+    expect_error<po::error>([&] { po::notify(given); }, *check.type, check.what,
+                            [&](const po::error& thrown) {
+                              EXPECT_EQ(names_of(thrown), check.names);
+                              EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
+                            });
+  }
+}
+
 // A tool with a required output, a key that needs a certificate, and two
 // options that exclude each other (declared quiet first, the exclusion on
 // the later verbose); level has a default, which never counts as given.
@@ -94,13 +135,7 @@ TEST_F(notify_checks, a_default_does_not_satisfy_required_and_a_short_name_is_sh
 }
 
 TEST_F(notify_checks, needs_and_excludes_count_only_given_options) {
-  struct check_case {
-    std::vector<std::string> arguments;
-    const std::type_info* type;  // null: notify passes
-    std::string what;
-    std::vector<std::string> names;
-    std::string origin;  // of the option given (needs) or declaring (excludes)
-  };
+  // The origin is that of the option given (needs) or declaring (excludes).
   const std::vector<check_case> cases = {
       {{"-o", "x", "--key", "k", "--cert", "c"}, nullptr, "", {}, ""},
       {{"-o", "x", "--key", "k"},
@@ -122,24 +157,7 @@ TEST_F(notify_checks, needs_and_excludes_count_only_given_options) {
        {"level", "x"},
        "command line argument 3"},
   };
-  for (const check_case& check : cases) {
-    SCOPED_TRACE(check.what.empty() ? check.arguments.back() : check.what);
-    po::variables_map given;
-    store_command_line(check.arguments, options, given);
-    if (check.type == nullptr) {
-      EXPECT_NO_THROW(po::notify(given));
-      continue;
-    }
-    expect_error<po::error>(
-        [&] { po::notify(given); }, *check.type, check.what,
-        [&](const po::error& thrown) {
-          const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown);
-          const auto* missing = dynamic_cast<const po::missing_dependency*>(&thrown);
-          EXPECT_EQ(conflict != nullptr ? conflict->option_names() : missing->option_names(),
-                    check.names);
-          EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
-        });
-  }
+  check_notify(options, cases);
 }
 
 TEST_F(notify_checks, checks_span_sources_and_stores) {
@@ -182,14 +200,7 @@ TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
   formats.add_options()("yaml", "YAML")("json", po::bool_switch(), "JSON");
   formats.add(more).require_one_of({"json", "yaml", "text"});
 
-  struct one_of_case {
-    std::vector<std::string> arguments;
-    const std::type_info* type;  // null: notify passes
-    std::string what;
-    std::vector<std::string> names;
-    std::string origin;
-  };
-  const std::vector<one_of_case> cases = {
+  const std::vector<check_case> cases = {
       {{"--yaml", "-x", "2"}, nullptr, "", {}, ""},
       {{"--text"}, nullptr, "", {}, ""},
       // Defaults do not count: the switch json and -x are not given.
@@ -221,24 +232,7 @@ TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
        {"yaml", "text"},
        "command line argument 2"},
   };
-  for (const one_of_case& check : cases) {
-    SCOPED_TRACE(check.what.empty() ? "passes" : check.what);
-    po::variables_map given;
-    store_command_line(check.arguments, formats, given);
-    if (check.type == nullptr) {
-      EXPECT_NO_THROW(po::notify(given));
-      continue;
-    }
-    expect_error<po::error>(
-        [&] { po::notify(given); }, *check.type, check.what,
-        [&](const po::error& thrown) {
-          const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown);
-          const auto* missing = dynamic_cast<const po::missing_one_of*>(&thrown);
-          EXPECT_EQ(conflict != nullptr ? conflict->option_names() : missing->option_names(),
-                    check.names);
-          EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
-        });
-  }
+  check_notify(formats, cases);
 
   // Copies keep the groups; an empty group asks for nothing.
   po::options_description copy(formats);

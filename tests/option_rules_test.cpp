@@ -3,6 +3,7 @@
 // and their warnings, and the last occurrence winning.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,8 +205,9 @@ TEST(option_rules_test, an_alias_is_found_like_a_long_name) {
   store(parse_config_file(later, options), both);
   EXPECT_EQ(both["color"].as<std::string>(), "red");
 
-  expect_error<error>([] { value<int>()->alias(""); }, "typed_value::alias: '' is not a long name");
-  expect_error<error>([] { value<int>()->alias("-c"); },
+  const std::unique_ptr<typed_value<int>> semantic(value<int>());
+  expect_error<error>([&] { semantic->alias(""); }, "typed_value::alias: '' is not a long name");
+  expect_error<error>([&] { semantic->alias("-c"); },
                       "typed_value::alias: '-c' is not a long name");
 }
 

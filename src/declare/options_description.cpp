@@ -119,9 +119,9 @@ bool option_description::match(const std::string& option, bool prefix_allowed) c
 }
 
 std::string option_description::format_name() const {
-  const std::string long_text = declared_rules != nullptr && declared_rules->is_negatable
-                                    ? "--[no-]" + long_form
-                                    : "--" + long_form;
+  std::string long_text = declared_rules != nullptr && declared_rules->is_negatable
+                              ? "--[no-]" + long_form
+                              : "--" + long_form;
   if (!short_form.empty()) return short_form + " [ " + long_text + " ]";
   return long_text;
 }

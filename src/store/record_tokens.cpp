@@ -14,8 +14,8 @@ namespace zorvat::argvane::detail {
 void record_tokens::parse_again(variable_value& entry, const value_semantic& semantic, bool keeps,
                                 std::size_t index) {
   any& holder = storage_access::value(entry);
-  any earlier = std::move(holder);
-  holder.reset();
+  any earlier;
+  earlier.swap(holder);
   try {
     parse(semantic, holder, index);
   } catch (...) {

@@ -680,7 +680,9 @@ void typed_value<T, charT>::validate_and_check(
   } catch (...) {
     if (was_empty) {
       value_store.reset();
-    } else if constexpr (traits::is_map) {
+      throw;
+    }
+    if constexpr (traits::is_map) {
       *read = std::move(*before);
     } else if constexpr (traits::is_list) {
       read->erase(read->begin() + static_cast<std::ptrdiff_t>(kept), read->end());

@@ -3,6 +3,7 @@
 // list. typed_value.hpp builds on it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -116,14 +117,16 @@ bool append_texts(const std::map<K, V, Compare, Allocator>& values,
                   std::vector<std::string>& texts) {
   if constexpr (std::is_same_v<K, std::string>) {
     const std::size_t size_before = texts.size();
-    for (const auto& [key, value] : values) {
-      if (key.empty() || key.find('=') != std::string::npos || !append_text<charT>(value, texts)) {
-        texts.resize(size_before);
-        return false;
-      }
+    const auto append_entry = [&texts](const auto& entry) {
+      const std::string& key = entry.first;
+      if (key.empty() || key.find('=') != std::string::npos) return false;
+      if (!append_text<charT>(entry.second, texts)) return false;
       texts.back().insert(0, key + "=");
-    }
-    return true;
+      return true;
+    };
+    const bool written = std::all_of(values.begin(), values.end(), append_entry);
+    if (!written) texts.resize(size_before);
+    return written;
   } else {
     static_cast<void>(values);
     static_cast<void>(texts);
