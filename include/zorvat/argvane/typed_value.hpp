@@ -197,14 +197,15 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// "option '--NAME' is deprecated: ADVICE (ORIGIN)" to
   /// variables_map::warnings() (ORIGIN: where its first record came from).
   typed_value* deprecated(const std::string& advice);
-  /// Named choices, for enums and other values without a text of their own:
-  /// a token must be one of the names, and the value (the element of a list,
-  /// the value of an optional) is the one paired with it; another token
-  /// throws the validation_error of choices() "invalid option value 'quick'
-  /// (expected one of: fast, slow)". Help shows "{fast|slow}" when no value
-  /// name is set, usage and completion use the names in the order given, a
-  /// default is shown and written by its name (the first name paired with
-  /// it). Not for maps. An empty list accepts every value again.
+  /// Named choices, for enums (which then need no operator>>) and other
+  /// values that have names: a token must be one of the names, and the value
+  /// (the element of a list, the value of an optional) is the one paired
+  /// with it; another token throws the validation_error of choices()
+  /// "invalid option value 'quick' (expected one of: fast, slow)". Help
+  /// shows "{fast|slow}" when no value name is set, usage and completion use
+  /// the names in the order given, a default is shown and written by its
+  /// name (the first name paired with it). Not for maps. An empty list
+  /// accepts every value again.
   template <class Element = element_type,
             std::enable_if_t<detail::takes_named_choices<T, Element>, int> = 0>
   typed_value* choices(std::vector<std::pair<std::string, Element>> named);
@@ -219,10 +220,10 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   void notify(const any& value_store) const override;
   /// As parse(). A std::string or a list of them, read from narrow tokens
   /// that need no conversion, with no choices, no implicit value and no
-  /// delimiter, takes
-  /// the tokens into the value (quotes removed as validate() removes them)
-  /// instead of copying them; a class derived from such a typed value may
-  /// read its tokens its own way, and they go through parse() for it.
+  /// delimiter, takes the tokens into the value (quotes removed as
+  /// validate() removes them) instead of copying them; a class derived from
+  /// such a typed value may read its tokens its own way, and they go through
+  /// parse() for it.
   void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const override;
   /// True for a list of strings whose tokens parse_tokens() takes: every
   /// token becomes one element, and none is rejected. False otherwise.
@@ -291,9 +292,9 @@ inline constexpr bool is_string_value_v = std::is_same_v<charT, char> &&
 ///@{
 /// parse_tokens() of the string semantics: the tokens themselves become the
 /// value, as validate() makes it from copies, when they need no conversion,
-/// the semantic has no choices, no implicit value and no delimiter, and it is not of a
-/// class derived from typed_value (which may read its tokens its own way);
-/// otherwise, and where validate() throws, value_semantic::parse_tokens().
+/// the semantic has no choices, no implicit value and no delimiter, and it is
+/// not of a class derived from typed_value (which may read its tokens its own
+/// way); otherwise, and where validate() throws, value_semantic::parse_tokens().
 ARGVANE_API void parse_string_tokens(const typed_value<std::string, char>& semantic,
                                      any& value_store, token_list& new_tokens, bool utf8);
 ARGVANE_API void parse_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
@@ -582,7 +583,7 @@ void typed_value<T, charT>::xparse(any& value_store,
     take_implicit_value(value_store);
     return;
   }
-  // One call of parse_pieces, so that what it inlines is written once.
+  // The pieces of a delimited list's tokens, else the tokens themselves.
   std::vector<std::basic_string<charT>> pieces;
   const std::vector<std::basic_string<charT>>* tokens = &new_tokens;
   if (declared.delimiter != '\0') {
@@ -666,8 +667,9 @@ void typed_value<T, charT>::validate_and_check(
   };
   try {
     if constexpr (traits::is_map) {
-      for (const auto& entry : *read)
+      for (const auto& entry : *read) {
         check_value(entry.second, detail::default_text_of(entry.second));
+      }
     } else if constexpr (traits::is_list) {
       for (std::size_t index = kept; index < read->size(); ++index) {
         check_value((*read)[index], token_of(index - kept, (*read)[index]));
