@@ -114,7 +114,8 @@ class ARGVANE_API unknown_option : public error {
 };
 
 /// A name that two declared options match: "ambiguous option " + name.
-/// alternative_keys holds the keys of the two matching options, in order;
+/// alternative_keys holds the keys of the two matching options, in order
+/// ("no-" and the key for an option matched by its negated name);
 /// option_name() is `name`. A subcommand given by a prefix that several
 /// commands begin with throws it too, with every such command's name in
 /// alternative_keys (declaration order) and alternatives_kind() telling so, so
