@@ -1,13 +1,11 @@
-// The command-line engine and its style parsers, and the style rules that
-// the program-facing parsers (parse/command_line_parser.hpp) share with it.
+// The command-line engine: a run offers each token to the style parsers in
+// turn and completes the records they make; and the style rules that the
+// program-facing parsers (parse/command_line_parser.hpp) share with it.
 #include "zorvat/argvane/detail/cmdline.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +13,7 @@
 #include <vector>
 
 #include "declare/declaration_access.hpp"
-#include "lookup/name_index.hpp"
+#include "parse/cmdline_cursor.hpp"
 #include "parse/style_rules.hpp"
 #include "records/token_list_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
@@ -24,30 +22,9 @@
 #include "zorvat/argvane/positional_options.hpp"
 #include "zorvat/argvane/value_semantic.hpp"
 
-namespace zorvat::argvane {
+namespace zorvat::argvane::detail {
 
 namespace {
-
-using record_list = std::vector<basic_option<char>>;
-namespace style_bits = command_line_style;
-
-bool has_bits(int style, int bits) { return (style & bits) == bits; }
-
-// Appends a record of `name` without tokens; the name is copied straight
-// into the record.
-void add_named_record(record_list& records, std::string_view name) {
-  basic_option<char>& record = records.emplace_back();
-  record.option_key.assign(name);
-}
-
-// Appends a positional record: no name, the first token of `rest`
-// (argument `argument`) as its one value.
-template <class token_source>
-void add_positional_record(record_list& records, token_source& rest, int argument) {
-  basic_option<char>& record = records.emplace_back();
-  record.origin = value_origin::command_line(argument);
-  rest.take_into(record.value_tokens);
-}
 
 bool is_digit(char character) { return character >= '0' && character <= '9'; }
 
@@ -86,11 +63,6 @@ bool is_negative_number(std::string_view token) {
   return at == number.size();
 }
 
-unsigned max_tokens_of(const option_description& option) {
-  const value_semantic* semantic = detail::declaration_access::semantic(option);
-  return semantic != nullptr ? semantic->max_tokens() : 0;
-}
-
 unsigned min_tokens_of(const option_description& option) {
   const value_semantic* semantic = detail::declaration_access::semantic(option);
   return semantic != nullptr ? semantic->min_tokens() : 0;
@@ -120,16 +92,6 @@ void take_value_tokens(basic_option<char>& record, unsigned min_tokens, unsigned
   const std::size_t wanted = held < max_tokens ? max_tokens - held : 0;
   const std::size_t count = std::min(wanted, rest.size());
   for (std::size_t taken = 0; taken < count; ++taken) rest.take_into(record.value_tokens);
-}
-
-// The option a name of the command line denotes, and whether the name is a
-// negated one ("no-verbose"); no option without a description.
-detail::name_match find_command_line_option(const options_description* declared,
-                                            const std::string& name, bool prefix_allowed) {
-  detail::name_index* index =
-      declared != nullptr ? detail::declaration_access::index(*declared) : nullptr;
-  if (index == nullptr) return {};
-  return index->find_command_line_name(*declared, name, prefix_allowed);
 }
 
 // A negated name gives its option the boolean word "false" and takes no
@@ -175,8 +137,14 @@ void place_records(record_list& records, std::size_t first, int argument) {
 
 }  // namespace
 
-namespace detail {
-
+// The option a name of the command line denotes, and whether the name is a
+// negated one ("no-verbose"); no option without a description.
+name_match find_command_line_option(const options_description* declared, const std::string& name,
+                                    bool prefix_allowed) {
+  name_index* index = declared != nullptr ? declaration_access::index(*declared) : nullptr;
+  if (index == nullptr) return {};
+  return index->find_command_line_name(*declared, name, prefix_allowed);
+}
 void check_style_rules(int style) {
   const bool long_forms = has_bits(style, style_bits::long_options) ||
                           has_bits(style, style_bits::long_with_single_dash);
@@ -194,71 +162,6 @@ void check_style_rules(int style) {
     throw invalid_command_line_style("style disallows all characters for short options");
   }
 }
-
-// tokens[next] onwards is what a parser still sees. Parsers consume by
-// advancing `next`, so taking a token costs O(1) however long the list is;
-// compact() erases the consumed prefix in one step, for when the vector
-// itself must hold only the rest (a custom style parser is called, run()
-// ends or throws, a public parser returns).
-// `first_argument` is the argument number of tokens[0]: the origin of the
-// records made from each token. With a `store` (whose tokens `tokens` are),
-// a token taken into an empty list stays where it is and the list refers
-// to it; otherwise tokens are moved out.
-struct cmdline::token_cursor {
-  std::vector<std::string>& tokens;
-  std::size_t next;
-  int first_argument = 1;
-  token_store<char>* store = nullptr;
-
-  bool empty() const { return next == tokens.size(); }
-  std::size_t size() const { return tokens.size() - next; }
-  std::string& front() const { return tokens[next]; }
-  std::string take() { return std::move(tokens[next++]); }
-  void take_into(basic_token_list<char>& list) {
-    if (store != nullptr && list.empty() && next <= std::numeric_limits<std::uint32_t>::max()) {
-      list = token_list_access::shared(store, static_cast<std::uint32_t>(next++));
-      return;
-    }
-    list.push_back(take());
-  }
-  // Consumes the front token, whose text from `from` on is a value attached
-  // to an option: that text becomes the one token of the empty `list`, or
-  // nothing when it is empty. With a store the token is cut down to the
-  // value where it is and the list refers to it: a consumed token is never
-  // read again.
-  void take_attached(basic_token_list<char>& list, std::size_t from) {
-    std::string& token = tokens[next];
-    if (from >= token.size()) {
-      ++next;
-      return;
-    }
-    if (store != nullptr && next <= std::numeric_limits<std::uint32_t>::max()) {
-      token.erase(0, from);
-      list = token_list_access::shared(store, static_cast<std::uint32_t>(next++));
-      return;
-    }
-    list.emplace_back(std::string_view(token).substr(from));
-    ++next;
-  }
-  // The argument number of front().
-  int front_argument() const { return first_argument + static_cast<int>(next); }
-  void compact() {
-    tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(next));
-    first_argument += static_cast<int>(next);
-    next = 0;
-  }
-};
-
-// At most one parser of each kind, held inline: a run allocates nothing for
-// its list.
-struct cmdline::parser_list {
-  std::array<cursor_parser, 7> parsers{};
-  std::size_t count = 0;
-
-  void push_back(cursor_parser parser) { parsers[count++] = parser; }
-  const cursor_parser* begin() const { return parsers.data(); }
-  const cursor_parser* end() const { return parsers.data() + count; }
-};
 
 cmdline::cmdline(const std::vector<std::string>& tokens) { init(tokens); }
 
@@ -522,14 +425,6 @@ std::vector<basic_option<char>> cmdline::apply_to_front(std::vector<std::string>
   return records;
 }
 
-// The caller's parser works on the vector itself, so it must hold only the
-// rest, with the current token first.
-void cmdline::custom_style_parser_at(token_cursor& rest, record_list& records) {
-  rest.compact();
-  record_list claimed = running_custom_parser(rest.tokens);
-  for (basic_option<char>& record : claimed) records.push_back(std::move(record));
-}
-
 std::vector<basic_option<char>> cmdline::parse_long_option(std::vector<std::string>& tokens) {
   return apply_to_front(tokens, &cmdline::long_option_at);
 }
@@ -556,111 +451,6 @@ std::vector<basic_option<char>> cmdline::handle_additional_parser(
   return apply_to_front(tokens, &cmdline::additional_parser_at);
 }
 
-// No option has the empty name, even unregistered: its value is never taken
-// as positional nor dropped.
-//   "--name"        -> {"name"}
-//   "--name=v=w"    -> {"name", "v=w"}
-//   "--=v", "--="   -> throws unknown_option for the token
-//   "--name="       -> throws attached_value_empty for "name"
-void cmdline::long_option_at(token_cursor& rest, record_list& records) {
-  const std::string& token = rest.front();
-  if (token.size() < 3 || token[0] != '-' || token[1] != '-') return;
-  const std::size_t equals = token.find('=');
-  const std::string_view text(token);
-  if (equals == std::string::npos) {
-    add_named_record(records, text.substr(2));
-    ++rest.next;
-    return;
-  }
-  if (equals == 2) throw unknown_option(token);
-  if (equals + 1 == token.size()) {
-    throw invalid_command_line_syntax(token.substr(2, equals - 2),
-                                      invalid_command_line_syntax::attached_value_empty);
-  }
-  add_named_record(records, text.substr(2, equals - 2));
-  rest.take_attached(records.back().value_tokens, equals + 1);
-}
-
-// Under the stop rule the tokens after "--" stay unparsed.
-void cmdline::terminator_at(token_cursor& rest, record_list& records) {
-  const std::string& token = rest.front();
-  if (token.size() != 2 || token[0] != '-' || token[1] != '-') return;
-  ++rest.next;
-  if (stop_at_positional) {
-    stopped = true;
-    return;
-  }
-  records.reserve(records.size() + rest.size());
-  while (!rest.empty()) {
-    const int argument = rest.front_argument();
-    add_positional_record(records, rest, argument);
-  }
-}
-
-// Splits off one switch per character while the current name is a declared
-// option taking no value and grouping is on; the first other character ends
-// the group and the rest of the token becomes its attached value.
-//   "-a"     -> {"-a"}
-//   "-ofile" -> {"-o", "file"}
-//   "-abo=1" -> {"-a"}, {"-b"}, {"-o", "=1"}   (grouping, -a and -b switches)
-void cmdline::short_option_at(token_cursor& rest, record_list& records) {
-  const std::string& token = rest.front();
-  if (token.size() < 2 || token[0] != '-' || token[1] == '-') return;
-  const bool grouping = has_bits(style_flags, style_bits::short_grouping);
-  std::string name = token.substr(0, 2);
-  std::size_t attached = 2;  // where the attached text starts in `token`
-  for (;;) {
-    const option_description* option = find_option(name, false);
-    const bool more_text = attached < token.size();
-    if (option == nullptr || !grouping || !more_text || max_tokens_of(*option) != 0) break;
-    add_named_record(records, name);
-    name = std::string{'-', token[attached++]};
-  }
-  add_named_record(records, name);
-  rest.take_attached(records.back().value_tokens, attached);
-}
-
-//   "/o"     -> {"-o"}
-//   "/ofile" -> {"-o", "file"}
-void cmdline::dos_option_at(token_cursor& rest, record_list& records) {
-  const std::string& token = rest.front();
-  if (token.size() < 2 || token[0] != '/') return;
-  const char name[] = {'-', token[1]};
-  add_named_record(records, std::string_view(name, 2));
-  rest.take_attached(records.back().value_tokens, 2);
-}
-
-// Takes a token only when the text after its dash (or slash) up to the first
-// `=` names a declared option (a negated name too); the token is then
-// rewritten in place to the two-dash form and read as a long option.
-//   "-verbose=2" -> "--verbose=2" -> {"verbose", "2"}
-//   "/verbose"   -> "--verbose"   -> {"verbose"}   (with short_with_slash)
-void cmdline::disguised_long_option_at(token_cursor& rest, record_list& records) {
-  std::string& token = rest.front();
-  const bool slash_allowed = has_bits(style_flags, style_bits::short_with_slash);
-  const bool dash_form = token.size() >= 2 && token[0] == '-' && token[1] != '-';
-  const bool slash_form = token.size() >= 2 && token[0] == '/' && slash_allowed;
-  if (!dash_form && !slash_form) return;
-  const std::size_t equals = token.find('=');
-  const std::size_t name_length = equals == std::string::npos ? std::string::npos : equals - 1;
-  const std::string name = token.substr(1, name_length);
-  if (find_command_line_option(declared_options, name, prefix_matching()).option == nullptr) return;
-  token.insert(0, 1, '-');
-  if (token[1] == '/') token[1] = '-';
-  long_option_at(rest, records);
-}
-
-// A hook may claim any token; an empty name declines it. The value is kept
-// as the record's one token even when empty.
-void cmdline::additional_parser_at(token_cursor& rest, record_list& records) {
-  std::pair<std::string, std::string> claimed = additional_hook(rest.front());
-  if (claimed.first.empty()) return;
-  basic_option<char>& record = records.emplace_back();
-  record.option_key = std::move(claimed.first);
-  record.value_tokens.push_back(std::move(claimed.second));
-  ++rest.next;
-}
-
 // Without a description every name is unknown.
 const option_description* cmdline::find_option(const std::string& name, bool prefix_allowed) const {
   if (declared_options == nullptr) return nullptr;
@@ -680,6 +470,4 @@ bool cmdline::prefix_matching() const {
   return has_bits(style_flags, style_bits::name_prefix_matching);
 }
 
-}  // namespace detail
-
-}  // namespace zorvat::argvane
+}  // namespace zorvat::argvane::detail
