@@ -122,7 +122,9 @@ struct command_values {
 /// - A required() option that the level's positional description names and
 ///   that no source gave is reported as missing_argument ("missing required
 ///   argument 'URL'").
-/// - The configuration file is read by parse_config_file's rules. A key
+/// - The configuration file is read by parse_config_file's rules; a path
+///   that ends in ".toml" by parse_toml's, when toml_supported() (else by
+///   parse_config_file's too), a table then standing for a section. A key
 ///   whose first dotted part names the command at that depth of the path
 ///   given is stored for that command under the rest of its name ("[log]"
 ///   then "oneline = yes" sets log's "oneline"; "remote.add.fetch" sets
