@@ -130,7 +130,8 @@ const char* level_name(optimisation level) {
 
 void print_settings(const settings& s) {
   std::vector<std::string> definitions;
-  for (const auto& [key, value] : s.definitions) definitions.push_back(key + '=' + value);
+  for (const auto& [key, value] : s.definitions)
+    definitions.emplace_back(key).append(1, '=').append(value);
   // The deprecated name still counts when the new one is not given.
   std::optional<unsigned> jobs = s.jobs;
   if (!jobs && s.threads != 0) jobs = s.threads;
