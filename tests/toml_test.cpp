@@ -361,6 +361,71 @@ TEST(toml_test, keys_of_too_many_parts_are_refused_before_they_are_nested) {
   expect_error<error>([&] { parse(nested); }, "'a.x' is an array of tables, not an option value");
 }
 
+// toml++ cannot tell of some code points (U+00A1 to U+0499, U+2C5E to U+3057
+// but U+3000, U+FB26 to U+FEFE) whether they are blanks: asking reaches
+// undefined behaviour, or an assertion. It asks outside strings and comments
+// and after a backslash in a basic string, where no TOML document may hold
+// them; such a document is refused before toml++ reads it. In strings and
+// comments they are content as any other character.
+TEST(toml_test, code_points_toml_cannot_classify_are_refused_where_no_document_may_hold_them) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  const std::vector<document_case> contents = {
+      {"a basic string", "name = \"\xC3\xA9\"", {{"name", "\xC3\xA9", "app.toml:1"}}},
+      {"a literal string", "name = '\xE3\x80\x81'", {{"name", "\xE3\x80\x81", "app.toml:1"}}},
+      {"multi-line strings, also after their closing quotes",
+       "name = \"\"\"\n\xC3\xA9\"\"\"\"\nport = '''\xEF\xB9\xBE''''",
+       {{"name", "\xC3\xA9\"", "app.toml:1"}, {"port", "\xEF\xB9\xBE'", "app.toml:3"}}},
+      {"escapes, and the blanks and line breaks a backslash at the end of a line takes away",
+       "name = \"\\\"\xC3\xA9\\\\\xC3\xA9\"\nport = \"\"\"a\\  \n "
+       "\xC3\xA9\\\n\n\xC2\xA0\xEF\xBB\xBE\"\"\"",
+       {{"name", "\"\xC3\xA9\\\xC3\xA9", "app.toml:1"},
+        {"port", "a\xC3\xA9\xEF\xBB\xBE", "app.toml:2"}}},
+      {"a comment and a quoted key",
+       "# \xC3\xA9\n\"plugin.\xC3\xA9\" = 1",
+       {{"plugin.\xC3\xA9", "1", "app.toml:2"}}},
+  };
+  for (const document_case& current : contents) {
+    SCOPED_TRACE(current.what);
+    EXPECT_EQ(parse_text(current.text), current.expected);
+  }
+  struct refused_case {
+    std::string text;
+    std::string message;
+    std::string origin;
+  };
+  const std::vector<refused_case> refused = {
+      {"name = 1\xC3\xA9", "unexpected character U+00E9 in 'name = 1\xC3\xA9'", "app.toml:1"},
+      {"\n[\xC2\xA1]", "unexpected character U+00A1 in '[\xC2\xA1]'", "app.toml:2"},
+      {"tags = [1, \xD2\x99]", "unexpected character U+0499 in 'tags = [1, \xD2\x99]'",
+       "app.toml:1"},
+      {"name = \"\"\"x\"\"\"\"\xE2\xB1\x9E",
+       "unexpected character U+2C5E in 'name = \"\"\"x\"\"\"\"\xE2\xB1\x9E'", "app.toml:1"},
+      {"name = 'x' #\n\xEF\xBB\xBE", "unexpected character U+FEFE in '\xEF\xBB\xBE'", "app.toml:2"},
+      {"name = \"\"\"\\\xE3\x81\x97\"\"\"",
+       "unexpected character U+3057 in 'name = \"\"\"\\\xE3\x81\x97\"\"\"'", "app.toml:1"},
+      {"name = \"\"\"\nx\\ \t\xEF\xAC\xA6\"\"\"",
+       "unexpected character U+FB26 in 'x\\ \t\xEF\xAC\xA6\"\"\"'", "app.toml:2"},
+  };
+  for (const refused_case& current : refused) {
+    SCOPED_TRACE(current.message);
+    expect_error<invalid_syntax>(
+        [&] { parse_text(current.text); }, current.message,
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
+  }
+  // U+3000, the code points beyond the ranges, and an escape of a string on
+  // one line: toml++'s own errors.
+  for (const char* text : {"name = 1\xE3\x80\x80", "name = 1\xD2\x9A", "name = 1\xEF\xBB\xBF",
+                           "name = \"\\\xC3\xA9\""}) {
+    SCOPED_TRACE(text);
+    try {
+      parse_text(text);
+      ADD_FAILURE() << "no error";
+    } catch (const invalid_syntax& thrown) {
+      EXPECT_EQ(std::string(thrown.what()).find("unexpected character U+"), std::string::npos);
+    }
+  }
+}
+
 TEST(toml_test, unregistered_names_are_kept_when_allowed) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
   std::istringstream stream("port = 1\n[extra]\nlist = [\"a\", \"b\"]\n");
