@@ -347,7 +347,8 @@ TEST(config_writer_lines, comments_hold_one_line) {
 
 // Options without a long name or without a value write nothing; an option
 // declared twice is written once; a wildcard writes what no other option
-// declares, in name order.
+// declares, in name order, its own name too ("--plugin.*" on the command
+// line, or a variable its env() names).
 TEST(config_writer_lines, skipped_options_and_wildcards) {
   options_description options;
   options.add_options()                                             //
@@ -356,12 +357,20 @@ TEST(config_writer_lines, skipped_options_and_wildcards) {
       ("plugin.path", value<std::string>()->set_default("/p"), "")  //
       ("unset", value<int>(), "")                                   //
       ("plugin.path", value<std::string>(), "a second declaration");
-  const std::vector<std::string> arguments{"-q", "1", "--plugin.z", "last", "--plugin.a", "first"};
+  const std::vector<std::string> arguments{"-q",         "1",     "--plugin.z", "last",
+                                           "--plugin.a", "first", "--plugin.*", "star"};
   variables_map values;
   store(command_line_parser(arguments).options(options).run(), values);
   std::ostringstream out;
   write_config(out, values, options, false);
-  EXPECT_EQ(out.str(), "plugin.a = first\nplugin.z = last\nplugin.path = /p\n");
+  EXPECT_EQ(out.str(), "plugin.* = star\nplugin.a = first\nplugin.z = last\nplugin.path = /p\n");
+  // A file can name the wildcard's own name too.
+  options_description wildcard_only;
+  wildcard_only.add_options()("plugin.*", value<std::string>(), "");
+  std::istringstream written("plugin.* = star\n");
+  variables_map read_back;
+  store(parse_config_file(written, wildcard_only), read_back);
+  EXPECT_EQ(read_back["plugin.*"].as<std::string>(), "star");
 }
 
 }  // namespace

@@ -650,7 +650,7 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
       ("plugin.*", value<std::string>(), "");
   variables_map values;
   store(command_line_parser({"--a=1", "--a.b=2", "--text=\xFF", "--plugin.=x", "--plugin.y=z",
-                             "--plugin." + dotted_key(65) + "=x"})
+                             "--plugin.*=star", "--plugin." + dotted_key(65) + "=x"})
             .options(options)
             .style(exact_names)
             .run(),
@@ -663,6 +663,7 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
                 ": cannot be written here\n"  // too many parts
                 "\n[a]\nb = 2\n\n[plugin]\n"
                 "# plugin.: cannot be written here\n"  // the bare prefix
+                "\"*\" = \"star\"\n"                   // the wildcard's own name
                 "y = \"z\"\n");
 }
 

@@ -138,7 +138,8 @@ void write_wildcard(std::ostream& out, const std::string& long_name, const varia
   for (auto position = values.lower_bound(prefix);
        position != values.end() && position->first.compare(0, prefix.size(), prefix) == 0;
        ++position) {
-    if (declared_names.count(position->first) != 0) continue;
+    // The wildcard's own name is an entry of its own ("--plugin.*" given).
+    if (position->first != long_name && declared_names.count(position->first) != 0) continue;
     const bool readable_name = position->first.size() > prefix.size();
     write_entry(out, position->first, readable_name, position->second, semantic, with_origins);
   }

@@ -274,7 +274,10 @@ class entry_collector {
       const std::string prefix = long_name.substr(0, long_name.size() - 1);
       for (auto position = stored.lower_bound(prefix);
            position != stored.end() && detail::begins_with(position->first, prefix); ++position) {
-        if (declared_names.count(position->first) != 0) continue;
+        // The wildcard's own name is an entry of its own ("--plugin.*" given).
+        const bool declared_elsewhere =
+            position->first != long_name && declared_names.count(position->first) != 0;
+        if (declared_elsewhere) continue;
         // The bare prefix is no name a file may use.
         add(position->first, position->first.size() > prefix.size(), position->second, semantic);
       }
