@@ -219,13 +219,20 @@ TEST(config_writer_lines, quoted_strings_of_every_declaration_read_back) {
 }
 
 // A line whose name begins with '[' and whose value ends with ']' would read
-// back as a section header (such names come through a wildcard): it is a
-// comment. Every other name of the wildcard reads back as it was.
-TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
+// back as a section header, and a name that begins with a byte-order mark
+// would lose it at the start of a file (such names come through a
+// wildcard): each is a comment. Every other name of the wildcard reads back
+// as it was.
+TEST(config_writer_lines, names_the_reader_would_take_for_something_else) {
   options_description options;
   options.add_options()("*", value<std::string>(), "");
-  const std::vector<std::string> arguments{"--[admin=yes]", "--[open=x", "--[a]=1", "--b=]",
-                                           R"(--[quoted=""a]"")"};
+  const std::vector<std::string> arguments{"--[admin=yes]",
+                                           "--[open=x",
+                                           "--[a]=1",
+                                           "--b=]",
+                                           R"(--[quoted=""a]"")",
+                                           "--\xEF\xBB\xBF"
+                                           "bom=1"};
   variables_map given;
   store(command_line_parser(arguments).options(options).run(), given);
   std::ostringstream written;
@@ -235,11 +242,16 @@ TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
             "# [admin: cannot be written here\n"
             "[open = x\n"
             "[quoted = \"\"a]\"\"\n"
-            "b = ]\n");
+            "b = ]\n"
+            "# \xEF\xBB\xBF"
+            "bom: cannot be written here\n");
   std::istringstream text(written.str());
   variables_map read;
   store(parse_config_file(text, options), read);
   given.erase("[admin");
+  given.erase(
+      "\xEF\xBB\xBF"
+      "bom");
   EXPECT_EQ(values_of(read), values_of(given));
 }
 

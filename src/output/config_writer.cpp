@@ -38,9 +38,11 @@ bool fits_as_value(const std::string& text) {
          blanks.find(text.back()) == std::string_view::npos;
 }
 
-// A name must not hold the '=' that ends it either.
+// A name must not hold the '=' that ends it either, nor begin with the
+// byte-order mark that the parser skips at the start of a file.
 bool fits_as_name(const std::string& name) {
-  return fits_as_value(name) && name.find('=') == std::string::npos;
+  return fits_as_value(name) && name.find('=') == std::string::npos &&
+         name.compare(0, 3, "\xEF\xBB\xBF") != 0;
 }
 
 // A comment ends at a line break, so that a name or a file name holding one
