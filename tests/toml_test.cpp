@@ -361,13 +361,14 @@ TEST(toml_test, keys_of_too_many_parts_are_refused_before_they_are_nested) {
   expect_error<error>([&] { parse(nested); }, "'a.x' is an array of tables, not an option value");
 }
 
-// toml++ cannot tell of some code points (U+00A1 to U+0499, U+2C5E to U+3057
-// but U+3000, U+FB26 to U+FEFE) whether they are blanks: asking reaches
-// undefined behaviour, or an assertion. It asks outside strings and comments
-// and after a backslash in a basic string, where no TOML document may hold
-// them; such a document is refused before toml++ reads it. In strings and
-// comments they are content as any other character.
-TEST(toml_test, code_points_toml_cannot_classify_are_refused_where_no_document_may_hold_them) {
+// toml++ asks of some code points (U+00A1 to U+0499, U+2C5E to U+3057 but
+// U+3000, U+FB26 to U+FEFE) whether they are blanks with a table that has
+// no answer for them (undefined behaviour, or an assertion). It reads them
+// in place of stand-ins from a private use plane, which the records and
+// messages name by the code points they stand for: strings, comments and
+// quoted keys hold them as they are, and a document that is not TOML gets
+// toml++'s own message.
+TEST(toml_test, code_points_toml_cannot_classify_are_read_through_stand_ins) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
   const std::vector<document_case> contents = {
       {"a basic string", "name = \"\xC3\xA9\"", {{"name", "\xC3\xA9", "app.toml:1"}}},
@@ -383,6 +384,9 @@ TEST(toml_test, code_points_toml_cannot_classify_are_refused_where_no_document_m
       {"a comment and a quoted key",
        "# \xC3\xA9\n\"plugin.\xC3\xA9\" = 1",
        {{"plugin.\xC3\xA9", "1", "app.toml:2"}}},
+      {"a code point of the first plane of stand-ins",
+       "name = \"\xC3\xA9\xF3\xB0\x82\xA9\"",
+       {{"name", "\xC3\xA9\xF3\xB0\x82\xA9", "app.toml:1"}}},
   };
   for (const document_case& current : contents) {
     SCOPED_TRACE(current.what);
@@ -394,17 +398,19 @@ TEST(toml_test, code_points_toml_cannot_classify_are_refused_where_no_document_m
     std::string origin;
   };
   const std::vector<refused_case> refused = {
-      {"name = 1\xC3\xA9", "unexpected character U+00E9 in 'name = 1\xC3\xA9'", "app.toml:1"},
-      {"\n[\xC2\xA1]", "unexpected character U+00A1 in '[\xC2\xA1]'", "app.toml:2"},
-      {"tags = [1, \xD2\x99]", "unexpected character U+0499 in 'tags = [1, \xD2\x99]'",
+      {"name = 1\xC3\xA9",
+       "Error while parsing decimal integer: expected digit, saw '\xC3\xA9' in 'name = 1\xC3\xA9'",
        "app.toml:1"},
-      {"name = \"\"\"x\"\"\"\"\xE2\xB1\x9E",
-       "unexpected character U+2C5E in 'name = \"\"\"x\"\"\"\"\xE2\xB1\x9E'", "app.toml:1"},
-      {"name = 'x' #\n\xEF\xBB\xBE", "unexpected character U+FEFE in '\xEF\xBB\xBE'", "app.toml:2"},
+      {"tags = [1, \xD2\x99]",
+       "Error while parsing value: could not determine value type in 'tags = [1, \xD2\x99]'",
+       "app.toml:1"},
       {"name = \"\"\"\\\xE3\x81\x97\"\"\"",
-       "unexpected character U+3057 in 'name = \"\"\"\\\xE3\x81\x97\"\"\"'", "app.toml:1"},
-      {"name = \"\"\"\nx\\ \t\xEF\xAC\xA6\"\"\"",
-       "unexpected character U+FB26 in 'x\\ \t\xEF\xAC\xA6\"\"\"'", "app.toml:2"},
+       "Error while parsing string: unknown escape sequence '\\\xE3\x81\x97' in 'name = "
+       "\"\"\"\\\xE3\x81\x97\"\"\"'",
+       "app.toml:1"},
+      // Both planes in use: no stand-in is left.
+      {"name = \"\xF3\xB0\x82\xA9\xF4\x80\x82\xA9\"\n\xC3\xA9",
+       "unexpected character in '\xC3\xA9'", "app.toml:2"},
   };
   for (const refused_case& current : refused) {
     SCOPED_TRACE(current.message);
@@ -412,18 +418,32 @@ TEST(toml_test, code_points_toml_cannot_classify_are_refused_where_no_document_m
         [&] { parse_text(current.text); }, current.message,
         [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
   }
-  // U+3000, the code points beyond the ranges, and an escape of a string on
-  // one line: toml++'s own errors.
-  for (const char* text : {"name = 1\xE3\x80\x80", "name = 1\xD2\x9A", "name = 1\xEF\xBB\xBF",
-                           "name = \"\\\xC3\xA9\""}) {
-    SCOPED_TRACE(text);
-    try {
-      parse_text(text);
-      ADD_FAILURE() << "no error";
-    } catch (const invalid_syntax& thrown) {
-      EXPECT_EQ(std::string(thrown.what()).find("unexpected character U+"), std::string::npos);
-    }
+}
+
+// toml++ asserts (an abort in builds with assertions) that a table header
+// begins with a key: a header that does not is refused before it reads the
+// document. A '[' inside an array is no header.
+TEST(toml_test, table_headers_without_a_key_are_refused) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  struct header_case {
+    std::string text;
+    std::string line;
+    std::string origin;
+  };
+  const std::vector<header_case> cases = {
+      {"[!]", "[!]", "app.toml:1"},
+      {"\xEF\xBB\xBFport = 1\n  [[ \xC2\xA1]]", "[[ \xC2\xA1]]", "app.toml:2"},
+      {"\xEF\xBB\xBF[{a = 1}]", "[{a = 1}]", "app.toml:1"},
+  };
+  for (const header_case& current : cases) {
+    SCOPED_TRACE(current.line);
+    expect_error<invalid_syntax>(
+        [&] { parse_text(current.text); },
+        "expected a key in a table header in '" + current.line + "'",
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
   }
+  expect_error<error>([&] { parse_text("tags = [\n[{ x = 1 }],\n]"); },
+                      "'tags' holds an array or a table inside an array, not an option value");
 }
 
 TEST(toml_test, unregistered_names_are_kept_when_allowed) {

@@ -50,9 +50,9 @@ int line_of(const toml::source_region& region) { return detail::line_number(regi
 // A document toml++ refused: its description, the line it stands on, and
 // that line's origin.
 invalid_syntax syntax_error(const toml::parse_error& failure, std::string_view text,
-                            const value_origin::shared_name& source) {
+                            const value_origin::shared_name& source, char32_t plane) {
   invalid_syntax result(detail::line_text(text, failure.source().begin.line),
-                        std::string(failure.description()));
+                        detail::unshielded(std::string(failure.description()), plane));
   result.set_origin(value_origin::config_file(source, line_of(failure.source())));
   return result;
 }
@@ -265,9 +265,10 @@ class record_maker {
         source(std::move(source_name)),
         unregistered_allowed(allow_unregistered) {}
 
-  void add(const setting& found, const std::vector<table_step>& tables,
+  // `plane`: of the stand-ins the document toml++ read holds.
+  void add(const setting& found, const std::vector<table_step>& tables, char32_t plane,
            parsed_options& result) const {
-    std::string name = name_of(found, tables);
+    std::string name = detail::unshielded(name_of(found, tables), plane);
     const value_origin origin = value_origin::config_file(source, line_of(found.key->source()));
     const bool unregistered = !names.allowed_option(name);
     if (unregistered && !unregistered_allowed) {
@@ -277,12 +278,13 @@ class record_maker {
     }
     const toml::array* values = found.value->as_array();
     if (values == nullptr) {
-      add_record(std::move(name), token_of(*found.value), unregistered, origin, result);
+      add_record(std::move(name), detail::unshielded(token_of(*found.value), plane), unregistered,
+                 origin, result);
       return;
     }
     check_elements(*values, name, origin);
     for (const toml::node& element : *values) {
-      add_record(name, token_of(element), unregistered, origin, result);
+      add_record(name, detail::unshielded(token_of(element), plane), unregistered, origin, result);
     }
   }
 
@@ -310,18 +312,18 @@ parsed_options parse_toml(std::istream& in, const options_description& options,
   const value_origin::shared_name source = value_origin::share_name(source_name);
   const record_maker maker(options, source, allow_unregistered);
   const std::string text = stream_text(in);
-  const std::string readable = detail::screen_toml_document(text, source);
+  const detail::shielded_document shielded = detail::shield_toml_document(text, source);
   toml::table document;
   try {
-    document = toml::parse(readable);
+    document = toml::parse(shielded.text);
   } catch (const toml::parse_error& failure) {
-    throw syntax_error(failure, text, source);
+    throw syntax_error(failure, text, source, shielded.plane);
   }
   std::vector<table_step> tables;
   const std::vector<setting> settings = settings_of(document, tables);
   parsed_options result(&options);
   result.records.reserve(settings.size());
-  for (const setting& found : settings) maker.add(found, tables, result);
+  for (const setting& found : settings) maker.add(found, tables, shielded.plane, result);
   return result;
 }
 

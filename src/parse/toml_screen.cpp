@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8_text.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/origin.hpp"
 
@@ -76,52 +77,6 @@ std::size_t after_string(std::string_view text, std::size_t at) {
   return text.size();
 }
 
-// toml++ tells whether a code point is a blank by a table that holds no
-// answer for some of them: asking about one of these reaches undefined
-// behaviour (an assertion in builds with assertions). It asks outside
-// strings and comments, where no TOML document may hold such a code point,
-// and in a multi-line basic string after a backslash, and after the blanks
-// and line breaks that a backslash at the end of a line takes away.
-bool unclassifiable(char32_t code) {
-  return (code >= 0xA1 && code <= 0x499) || (code >= 0x2C5E && code <= 0x3057 && code != 0x3000) ||
-         (code >= 0xFB26 && code <= 0xFEFE);
-}
-
-// The code points other than space and tab that toml++ takes for blanks.
-bool wide_blank(char32_t code) {
-  return code == 0xA0 || code == 0x1680 || code == 0x180E || (code >= 0x2000 && code <= 0x200B) ||
-         code == 0x202F || code == 0x205F || code == 0x2060 || code == 0x3000 || code == 0xFEFF;
-}
-
-// The code point of the two- or three-byte UTF-8 sequence at text[at] (the
-// only lengths of those code points), else 0; toml++ reports a sequence
-// that is not UTF-8.
-char32_t code_point_at(std::string_view text, std::size_t at) {
-  const auto byte = [text](std::size_t index) -> char32_t {
-    return index < text.size() ? static_cast<unsigned char>(text[index]) : 0;
-  };
-  const auto continues = [&byte](std::size_t index) { return (byte(index) & 0xC0) == 0x80; };
-  const char32_t first = byte(at);
-  if (first >= 0xC2 && first <= 0xDF && continues(at + 1)) {
-    return ((first & 0x1F) << 6) | (byte(at + 1) & 0x3F);
-  }
-  if (first >= 0xE0 && first <= 0xEF && continues(at + 1) && continues(at + 2)) {
-    const char32_t code =
-        ((first & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
-    return code >= 0x800 ? code : 0;
-  }
-  return 0;
-}
-
-std::size_t length_of(char32_t code) { return code < 0x800 ? 2 : 3; }
-
-std::string hexadecimal(char32_t code) {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (int shift = 12; shift >= 0; shift -= 4) text += digits[(code >> shift) & 0xF];
-  return text;
-}
-
 [[noreturn]] void refuse(std::string_view text, std::uint32_t line, const std::string& problem,
                          const value_origin::shared_name& source) {
   invalid_syntax failure(line_text(text, line), problem);
@@ -129,107 +84,209 @@ std::string hexadecimal(char32_t code) {
   throw failure;
 }
 
-// Reads a document for the screen: where it stands, on which line, and the
-// text handed to toml++ (the document with some code points as escapes).
-class document_screen {
+bool is_bare_key_character(char character) {
+  return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '_' ||
+         character == '-';
+}
+
+// Whether text[at], the '[' of a table header, is followed (after a second
+// '[' and blanks) by what begins a key: toml++ asserts it (an abort in
+// builds with assertions) instead of reporting it.
+bool header_has_key(std::string_view text, std::size_t at) {
+  ++at;
+  if (at < text.size() && text[at] == '[') ++at;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  if (at == text.size()) return true;  // toml++ reports the end itself
+  const char next = text[at];
+  return is_bare_key_character(next) || next == '"' || next == '\'' || next == ']' || next == '[';
+}
+
+// Checks the keys, outside strings and comments: a key of more than
+// most_key_parts parts (a run of bare key characters, quoted parts, blanks
+// and "."; a float or a time is such a run with one ".") throws
+// invalid_syntax "key with more than 64 parts", a table header without a
+// key (a '[' at the start of a line outside arrays and inline tables)
+// "expected a key in a table header"; each with the line and its origin.
+class key_checker {
  public:
-  document_screen(std::string_view document, const value_origin::shared_name& name)
+  key_checker(std::string_view document, const value_origin::shared_name& name)
       : text(document), source(name) {}
 
-  std::string run();
+  void run() {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.substr(0, 3) == byte_order_mark) at = 3;
+    while (at < text.size()) {
+      const char character = text[at];
+      if (character == '"' || character == '\'') {
+        pass_string();
+      } else if (character == '#') {
+        at = text.find('\n', at);  // the line break is read next
+      } else if (character == '[' && line_start && depth == 0) {
+        pass_header();
+      } else {
+        read(character);
+      }
+    }
+  }
 
  private:
-  void refuse_character(char32_t code) const {
-    refuse(text, line, "unexpected character U+" + hexadecimal(code), source);
+  void pass_string() {
+    const std::size_t end = after_string(text, at);
+    line += static_cast<std::uint32_t>(std::count(text.begin() + at, text.begin() + end, '\n'));
+    at = end;
+    line_start = false;
   }
-  void screen_string(std::size_t end);
-  std::size_t after_escape(std::size_t end);
+
+  // Past the '[' (or "[[") of a table header, which opens no array.
+  void pass_header() {
+    if (!header_has_key(text, at)) refuse(text, line, "expected a key in a table header", source);
+    at += text.compare(at, 2, "[[") == 0 ? 2U : 1U;
+    line_start = false;
+  }
+
+  void read(char character) {
+    const bool continues_key =
+        is_bare_key_character(character) || character == ' ' || character == '\t';
+    if (character == '.' && ++dots >= most_key_parts) {
+      refuse(text, line, "key with more than 64 parts", source);
+    }
+    if (character == '[' || character == '{') ++depth;
+    if ((character == ']' || character == '}') && depth > 0) --depth;
+    if (character == '\n') ++line;
+    if (character != '.' && !continues_key) dots = 0;
+    line_start = character == '\n' || (line_start && (character == ' ' || character == '\t'));
+    ++at;
+  }
 
   std::string_view text;
   const value_origin::shared_name& source;
   std::size_t at = 0;
   std::uint32_t line = 1;
-  std::string readable;
-  std::size_t copied = 0;  // text[0, copied) is in `readable`
+  int dots = 0;
+  int depth = 0;  // of the arrays and inline tables open
+  bool line_start = true;
 };
 
-// In a multi-line basic string, text[at] being a backslash: refuses a code
-// point toml++ cannot classify as the escaped character, or after the blanks
-// of a backslash at the end of a line; writes one that follows the blanks
-// and line breaks such a backslash takes away as its escape, which toml++
-// reads as the same character without asking. Returns where the string
-// goes on.
-std::size_t document_screen::after_escape(std::size_t end) {
-  std::size_t next = at + 1;
-  while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
-  char32_t code = code_point_at(text, next);
-  if (unclassifiable(code)) refuse_character(code);
-  if (next == at + 1 && text[next] != '\n' && text[next] != '\r') return next + 1;
-  while (next < end) {
-    code = code_point_at(text, next);
-    if (text[next] == '\n') ++line;
-    if (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r') {
-      ++next;
-    } else if (wide_blank(code)) {
-      next += length_of(code);
-    } else {
-      break;
-    }
-  }
-  if (unclassifiable(code)) {
-    readable.append(text.substr(copied, next - copied));
-    readable += "\\u" + hexadecimal(code);
-    next += length_of(code);
-    copied = next;
-  }
-  return next;
+// toml++ tells whether a code point is a blank by a table that holds no
+// answer for these: asking about one reaches undefined behaviour (an
+// assertion in builds with assertions). It asks wherever a blank may stand,
+// in scans of values that pass over quotes too, and after some escapes.
+bool unclassifiable(char32_t code) {
+  return (code >= 0xA1 && code <= 0x499) || (code >= 0x2C5E && code <= 0x3057 && code != 0x3000) ||
+         (code >= 0xFB26 && code <= 0xFEFE);
 }
 
-// The string text[at, end).
-void document_screen::screen_string(std::size_t end) {
-  const bool multi_line_basic = text.compare(at, 3, R"(""")") == 0;
-  while (at < end) {
-    if (text[at] == '\\' && multi_line_basic) {
-      at = after_escape(end);
+// The planes whose private use code points stand in for them: code + plane.
+constexpr char32_t stand_in_planes[] = {0xF0000, 0x100000};
+
+// The code point of the well-formed UTF-8 sequence of `length` bytes at
+// text[at].
+char32_t decoded(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = [text](std::size_t index) -> char32_t {
+    return static_cast<unsigned char>(text[index]);
+  };
+  if (length == 1) return byte(at);
+  char32_t code = byte(at) & (0x7F >> length);
+  for (std::size_t index = 1; index < length; ++index)
+    code = (code << 6) | (byte(at + index) & 0x3F);
+  return code;
+}
+
+void append_utf8(std::string& text, char32_t code) {
+  if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+// Calls visit(at, length, code) for every well-formed UTF-8 sequence of
+// more than one byte in `text`.
+template <class Visitor>
+void for_each_sequence(std::string_view text, Visitor&& visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
       continue;
     }
-    if (text[at] == '\n') ++line;
-    ++at;
+    const std::size_t length = utf8_sequence_length(text.substr(at));
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    visit(at, length, decoded(text, at, length));
+    at += length;
   }
 }
 
-std::string document_screen::run() {
-  int dots = 0;
-  while (at < text.size()) {
-    const char character = text[at];
-    const bool continues_key = std::isalnum(static_cast<unsigned char>(character)) != 0 ||
-                               character == '_' || character == '-' || character == ' ' ||
-                               character == '\t';
-    if (character == '"' || character == '\'') {
-      screen_string(after_string(text, at));
-      continue;
-    }
-    if (character == '#') {
-      at = text.find('\n', at);
-      if (at == std::string_view::npos) break;
-      continue;
-    }
-    if (character == '.' && ++dots >= most_key_parts) {
-      refuse(text, line, "key with more than 64 parts", source);
-    }
-    if (unclassifiable(code_point_at(text, at))) refuse_character(code_point_at(text, at));
-    if (character == '\n') ++line;
-    if (character != '.' && !continues_key) dots = 0;
-    ++at;
-  }
-  readable.append(text.substr(copied));
-  return readable;
+// Whether a code point of `plane` that stands in for another may already
+// stand in `text`.
+bool holds_stand_ins(std::string_view text, char32_t plane) {
+  bool found = false;
+  for_each_sequence(text, [&](std::size_t, std::size_t, char32_t code) {
+    found = found || (code >= plane && unclassifiable(code - plane));
+  });
+  return found;
 }
 
 }  // namespace
 
-std::string screen_toml_document(std::string_view text, const value_origin::shared_name& source) {
-  return document_screen(text, source).run();
+shielded_document shield_toml_document(std::string_view text,
+                                       const value_origin::shared_name& source) {
+  key_checker(text, source).run();
+  shielded_document shielded;
+  std::size_t first_unclassifiable = std::string_view::npos;
+  for_each_sequence(text, [&](std::size_t at, std::size_t, char32_t code) {
+    if (unclassifiable(code) && first_unclassifiable == std::string_view::npos) {
+      first_unclassifiable = at;
+    }
+  });
+  if (first_unclassifiable == std::string_view::npos) {
+    shielded.text = text;
+    return shielded;
+  }
+  for (const char32_t plane : stand_in_planes) {
+    if (!holds_stand_ins(text, plane)) {
+      shielded.plane = plane;
+      break;
+    }
+  }
+  if (shielded.plane == 0) {
+    // Code points of both planes that could stand in: no room for a stand-in.
+    const auto line = static_cast<std::uint32_t>(
+        std::count(text.begin(), text.begin() + static_cast<long>(first_unclassifiable), '\n') + 1);
+    refuse(text, line, "unexpected character", source);
+  }
+  std::size_t copied = 0;
+  for_each_sequence(text, [&](std::size_t at, std::size_t length, char32_t code) {
+    if (!unclassifiable(code)) return;
+    shielded.text.append(text.substr(copied, at - copied));
+    append_utf8(shielded.text, code + shielded.plane);
+    copied = at + length;
+  });
+  shielded.text.append(text.substr(copied));
+  return shielded;
+}
+
+std::string unshielded(std::string text, char32_t plane) {
+  if (plane == 0) return text;
+  std::string restored;
+  std::size_t copied = 0;
+  for_each_sequence(text, [&](std::size_t at, std::size_t length, char32_t code) {
+    if (code < plane || !unclassifiable(code - plane)) return;
+    restored.append(text, copied, at - copied);
+    append_utf8(restored, code - plane);
+    copied = at + length;
+  });
+  if (copied == 0) return text;
+  restored.append(text.substr(copied));
+  return restored;
 }
 
 }  // namespace zorvat::argvane::detail
