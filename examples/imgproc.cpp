@@ -14,6 +14,7 @@
 // status 2.
 #include <iomanip>
 #include <iostream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -31,24 +32,7 @@ constexpr int usage_error_status = 2;
 
 enum class image_format { png, jpeg, webp };
 
-// Reads a format name; any other word fails the stream, which the validator
-// reports as an invalid option value.
-std::istream& operator>>(std::istream& in, image_format& format) {
-  std::string word;
-  in >> word;
-  if (word == "png") {
-    format = image_format::png;
-  } else if (word == "jpeg" || word == "jpg") {
-    format = image_format::jpeg;
-  } else if (word == "webp") {
-    format = image_format::webp;
-  } else {
-    in.setstate(std::ios::failbit);
-  }
-  return in;
-}
-
-// Writes the name operator>> reads; the help text shows the default with it.
+// The format's name, for the settings printed.
 std::ostream& operator<<(std::ostream& out, image_format format) {
   switch (format) {
     case image_format::png:
@@ -114,13 +98,16 @@ void declare_options(declarations& d, settings& s) {
       ("include,I", argvane::value<std::vector<std::string>>(&s.include_paths)->set_composing()
                         ->value_hint(argvane::value_kind::directory),
        "directory searched for the images; may be repeated")
-      ("recursive,r", argvane::bool_switch(&s.recursive), "search the directories recursively");
+      ("recursive,r", argvane::bool_switch(&s.recursive)->negatable(),
+       "search the directories recursively");
   d.output.add_options()
       ("output,o", argvane::value<std::string>(&s.output_directory)->set_default("out")
                        ->value_hint(argvane::value_kind::directory),
        "directory the results are written to")
+      // Named choices: the names a user types and the values they stand for.
       ("format,f", argvane::value<image_format>(&s.format)->set_default(image_format::png)
-                       ->choices({image_format::png, image_format::jpeg, image_format::webp})
+                       ->choices({{"png", image_format::png}, {"jpeg", image_format::jpeg},
+                                  {"jpg", image_format::jpeg}, {"webp", image_format::webp}})
                        ->value_name("FORMAT"),
        "format of the results:\n"
        "png:  \tlossless, the default\n"

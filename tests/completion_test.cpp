@@ -257,8 +257,9 @@ std::string example_script(const fs::path& program, shell which) {
 }
 
 const std::set<std::string> imgproc_long_options = {
-    "--help",    "--config=", "--verbose",  "--completion=", "--include=", "--recursive",
-    "--output=", "--format=", "--quality=", "--threads=",    "--scale=",   "--print-config"};
+    "--help",      "--config=",      "--verbose",     "--completion=", "--include=",
+    "--recursive", "--no-recursive", "--output=",     "--format=",     "--quality=",
+    "--threads=",  "--scale=",       "--print-config"};
 
 std::set<std::string> imgproc_options() {
   std::set<std::string> words = imgproc_long_options;
@@ -280,8 +281,11 @@ std::vector<completion_case> imgproc_cases() {
       {"imgproc --co", {"--config=", "--completion="}},
       // Only the options that help shows: --input is a positional argument.
       {"imgproc --in", {"--include="}},
-      {"imgproc --format ", {"png", "jpeg", "webp"}},
-      {"imgproc -f j", {"jpeg"}},
+      {"imgproc --format ", {"png", "jpeg", "jpg", "webp"}},
+      {"imgproc -f j", {"jpeg", "jpg"}},
+      // A negatable switch: both names.
+      {"imgproc --no", {"--no-recursive"}},
+      {"imgproc --rec", {"--recursive"}},
       {"imgproc --format=w", {"--format=webp"}},
       {"imgproc --completion ", {"bash", "zsh", "fish"}},
       {"imgproc --config ", all_files},
@@ -798,6 +802,31 @@ TEST(completion_test, aliases_in_the_model_and_in_the_script) {
   write_completion(script, shell::bash, commands);
   EXPECT_NE(script.str().find("command_names=('commit' 'ci')"), std::string::npos);
   EXPECT_NE(script.str().find("command_ids=('1' '1')"), std::string::npos);
+}
+
+// An alias is one more long name with the option's value, a negated name a
+// long name that takes no value, and a deprecated option is not offered.
+TEST(completion_test, aliases_negated_names_and_deprecated_options_in_the_model) {
+  options_description options;
+  options.add_options()                                                            //
+      ("verbose,v", bool_switch()->negatable()->alias("loud"), "talk")             //
+      ("colour", value<std::string>()->alias("color")->choices({"red"}), "a hue")  //
+      ("old", value<int>()->deprecated("gone"), "old")                             //
+      ("last", "a switch");
+  const completion_command model = detail::completion_model("p", options, nullptr);
+  std::vector<std::string> names;
+  for (const completion_option& option : model.options) {
+    names.push_back(option.long_name + "," + option.short_name + (option.takes_value ? "=" : "") +
+                    " " + option.help);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"verbose,v talk", "loud, talk", "no-verbose, talk",
+                                             "no-loud, talk", "colour,= a hue", "color,= a hue",
+                                             "last, a switch"}));
+  EXPECT_EQ(model.options[5].value.choices, std::vector<std::string>{"red"});
+  std::ostringstream script;
+  write_completion(script, shell::bash, "p", options);
+  EXPECT_NE(script.str().find("'no-verbose' 'no-loud'"), std::string::npos);
+  EXPECT_EQ(script.str().find("'old'"), std::string::npos);
 }
 
 // Commands nested 30,000 deep: the model is built, cleaned, numbered,

@@ -1,7 +1,8 @@
 // Tests of write_config: the lines it writes (origins, order, lists,
 // defaults, wildcards, options it skips), the round trip through
-// parse_config_file and store() for every kind of value, and the comment
-// lines for values it cannot write.
+// parse_config_file and store() for every kind of value (delimited lists,
+// maps, optionals and named choices too), and the comment lines for values
+// it cannot write.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/environment_guard.hpp"
+#include "support/gathered_values.hpp"
 #include "support/program_types.hpp"
 #include "zorvat/argvane.hpp"
 
@@ -317,6 +319,70 @@ TEST(config_writer_lines, what_cannot_be_written) {
     write_config(out, values, options, false);
     EXPECT_EQ(out.str(), row.expected_text_line + other_lines);
   }
+}
+
+// Delimited lists one element per line, maps one KEY=VALUE per entry,
+// optionals by their value, named choices by their names: each reads back
+// into the values written.
+TEST(config_writer_lines, gathered_and_named_values_read_back) {
+  const options_description options = argvane_test::gathered_declarations();
+  struct gathered_case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string config;
+    std::string lines;
+  };
+  const std::vector<gathered_case> cases{
+      {"defaults only", {}, "", "limits = a=1\ndepth = 4\npace = slow\n"},
+      {"every kind given",
+       {"--include", "a,b",      "--include", "c",        "--sizes", "1:2",       "--define",
+        "x=1",       "--define", "y='a b'=c", "--limits", "b=2",     "--level",   "3",
+        "--depth",   "5",        "--pace",    "quick",    "--steps", "slow,quick"},
+       "include = d,e\n",
+       "include = a\ninclude = b\ninclude = c\ninclude = d\ninclude = e\nsizes = 1\n"
+       "sizes = 2\ndefine = x=1\ndefine = y='a b'=c\nlimits = b=2\nlevel = 3\ndepth = 5\n"
+       "pace = quick\nsteps = slow\nsteps = quick\n"},
+      {"from a file",
+       {},
+       "define = k=v\nlevel = 0\nsteps = fast\n",
+       "define = k=v\nlimits = a=1\nlevel = 0\ndepth = 4\npace = slow\nsteps = fast\n"},
+      {"an empty element",
+       {"--include", "a,,b"},
+       "",
+       "# include: cannot be written here\nlimits = a=1\ndepth = 4\npace = slow\n"},
+  };
+  for (const gathered_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    variables_map values;
+    store(command_line_parser(row.arguments).options(options).run(), values);
+    std::istringstream config(row.config);
+    store(parse_config_file(config, options), values);
+    std::ostringstream out;
+    write_config(out, values, options, false);
+    EXPECT_EQ(out.str(), row.lines);
+    if (out.str().find("cannot be written") != std::string::npos) continue;
+    std::istringstream written(out.str());
+    variables_map read;
+    store(parse_config_file(written, options), read);
+    EXPECT_EQ(argvane_test::gathered_text(read), argvane_test::gathered_text(values));
+  }
+
+  // Values with no text of their own: a default element that holds the
+  // delimiter, a value paired with no name.
+  options_description odd;
+  odd.add_options()  //
+      ("words", value<std::vector<std::string>>()->set_delimiter(',')->set_default({"a,b"}),
+       "")  //
+      ("pace",
+       value<argvane_test::pace>()
+           ->choices({{"fast", argvane_test::pace::fast}})
+           ->set_default(argvane_test::pace::slow),
+       "");
+  variables_map defaults;
+  store(command_line_parser(std::vector<std::string>{}).options(odd).run(), defaults);
+  std::ostringstream out;
+  write_config(out, defaults, odd, false);
+  EXPECT_EQ(out.str(), "# words: cannot be written here\n# pace: cannot be written here\n");
 }
 
 // Defaults of the other number and character types: floating values get

@@ -1,6 +1,7 @@
 // The declarative constraints of typed values: required, needs and excludes
-// checked by notify(), choices and ranges checked while reading, value names
-// and implicit values in help and on the command line, and count_switch.
+// checked by notify(), and one-of groups of a collection; choices and ranges
+// checked while reading, value names and implicit values in help and on the
+// command line, and count_switch.
 #include <gtest/gtest.h>
 
 #include <istream>
@@ -35,6 +36,47 @@ void store_config(const std::string& text, const po::options_description& option
                   po::variables_map& map) {
   std::istringstream stream(text);
   po::store(po::parse_config_file(stream, options), map);
+}
+
+// A command line and what notify() makes of the values it gives: nothing
+// (type null), or an error of `type` with the text `what`, the keys `names`
+// (option_names()) and the origin `origin`.
+struct check_case {
+  std::vector<std::string> arguments;
+  const std::type_info* type;
+  std::string what;
+  std::vector<std::string> names;
+  std::string origin;
+};
+
+std::vector<std::string> names_of(const po::error& thrown) {
+  if (const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown)) {
+    return conflict->option_names();
+  }
+  if (const auto* missing = dynamic_cast<const po::missing_dependency*>(&thrown)) {
+    return missing->option_names();
+  }
+  if (const auto* none = dynamic_cast<const po::missing_one_of*>(&thrown)) {
+    return none->option_names();
+  }
+  return {};
+}
+
+void check_notify(const po::options_description& options, const std::vector<check_case>& cases) {
+  for (const check_case& check : cases) {
+    SCOPED_TRACE(check.what.empty() ? "passes: " + check.arguments.back() : check.what);
+    po::variables_map given;
+    store_command_line(check.arguments, options, given);
+    if (check.type == nullptr) {
+      EXPECT_NO_THROW(po::notify(given));
+      continue;
+    }
+    expect_error<po::error>([&] { po::notify(given); }, *check.type, check.what,
+                            [&](const po::error& thrown) {
+                              EXPECT_EQ(names_of(thrown), check.names);
+                              EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
+                            });
+  }
 }
 
 // A tool with a required output, a key that needs a certificate, and two
@@ -93,13 +135,7 @@ TEST_F(notify_checks, a_default_does_not_satisfy_required_and_a_short_name_is_sh
 }
 
 TEST_F(notify_checks, needs_and_excludes_count_only_given_options) {
-  struct check_case {
-    std::vector<std::string> arguments;
-    const std::type_info* type;  // null: notify passes
-    std::string what;
-    std::vector<std::string> names;
-    std::string origin;  // of the option given (needs) or declaring (excludes)
-  };
+  // The origin is that of the option given (needs) or declaring (excludes).
   const std::vector<check_case> cases = {
       {{"-o", "x", "--key", "k", "--cert", "c"}, nullptr, "", {}, ""},
       {{"-o", "x", "--key", "k"},
@@ -121,24 +157,7 @@ TEST_F(notify_checks, needs_and_excludes_count_only_given_options) {
        {"level", "x"},
        "command line argument 3"},
   };
-  for (const check_case& check : cases) {
-    SCOPED_TRACE(check.what.empty() ? check.arguments.back() : check.what);
-    po::variables_map given;
-    store_command_line(check.arguments, options, given);
-    if (check.type == nullptr) {
-      EXPECT_NO_THROW(po::notify(given));
-      continue;
-    }
-    expect_error<po::error>(
-        [&] { po::notify(given); }, *check.type, check.what,
-        [&](const po::error& thrown) {
-          const auto* conflict = dynamic_cast<const po::option_conflict*>(&thrown);
-          const auto* missing = dynamic_cast<const po::missing_dependency*>(&thrown);
-          EXPECT_EQ(conflict != nullptr ? conflict->option_names() : missing->option_names(),
-                    check.names);
-          EXPECT_EQ(po::to_string(thrown.origin()), check.origin);
-        });
-  }
+  check_notify(options, cases);
 }
 
 TEST_F(notify_checks, checks_span_sources_and_stores) {
@@ -163,6 +182,69 @@ TEST_F(notify_checks, a_program_without_constraints_sees_no_check) {
   map.clear();
   store_command_line({}, plain, map);
   EXPECT_NO_THROW(po::notify(map));
+}
+
+}  // namespace
+
+namespace {
+
+// An output format chosen by exactly one of three switches; "text" and a
+// short-only "-x" come in a group, with a second one-of check of their own.
+TEST(one_of_groups, exactly_one_must_be_given_in_declaration_order) {
+  po::options_description formats;
+  po::options_description more("More");
+  more.add_options()          //
+      ("text", "plain text")  //
+      (",x", po::value<int>()->set_default(1), "hex width");
+  more.require_one_of({"-x", "text"});
+  formats.add_options()("yaml", "YAML")("json", po::bool_switch(), "JSON");
+  formats.add(more).require_one_of({"json", "yaml", "text"});
+
+  const std::vector<check_case> cases = {
+      {{"--yaml", "-x", "2"}, nullptr, "", {}, ""},
+      {{"--text"}, nullptr, "", {}, ""},
+      // Defaults do not count: the switch json and -x are not given.
+      {{},
+       &typeid(po::missing_one_of),
+       "one of '--json', '--yaml', '--text' is required",
+       {"json", "yaml", "text"},
+       ""},
+      {{"--yaml"},
+       &typeid(po::missing_one_of),
+       "one of '-x', '--text' is required",
+       {"-x", "text"},
+       ""},
+      // The first two given in declaration order; the error carries the
+      // second one's origin.
+      {{"--text", "--json"},
+       &typeid(po::option_conflict),
+       "options '--json' and '--text' cannot be used together",
+       {"json", "text"},
+       "command line argument 1"},
+      {{"--text", "--json", "--yaml"},
+       &typeid(po::option_conflict),
+       "options '--yaml' and '--json' cannot be used together",
+       {"yaml", "json"},
+       "command line argument 2"},
+      {{"--yaml", "--text", "-x", "3"},
+       &typeid(po::option_conflict),
+       "options '--yaml' and '--text' cannot be used together",
+       {"yaml", "text"},
+       "command line argument 2"},
+  };
+  check_notify(formats, cases);
+
+  // Copies keep the groups; an empty group asks for nothing.
+  po::options_description copy(formats);
+  po::variables_map from_copy;
+  store_command_line({"--json", "--yaml"}, copy, from_copy);
+  EXPECT_THROW(po::notify(from_copy), po::option_conflict);
+  po::options_description none;
+  none.add_options()("a", "a");
+  none.require_one_of({});
+  po::variables_map empty;
+  store_command_line({}, none, empty);
+  EXPECT_NO_THROW(po::notify(empty));
 }
 
 }  // namespace

@@ -281,6 +281,53 @@ usage: tool remote add [-f]
 }
 
 // The ".TH" line of a page written without a date carries today's (UTC).
+// The pages show what help shows: both forms of a negatable name, no alias,
+// no deprecated option (nor the variable it names).
+TEST(documentation_test, negatable_aliased_and_deprecated_options_in_the_pages) {
+  options_description options("Options");
+  options.add_options()                                                  //
+      ("verbose,v", bool_switch()->negatable()->alias("loud"), "talk")   //
+      ("cache", bool_switch()->negatable(), "keep results")              //
+      ("old", value<int>()->deprecated("gone")->env("TOOL_OLD"), "old")  //
+      ("name", value<std::string>()->alias("label"), "a name");
+  manual_page page;
+  page.date = "2027-01-03";
+  std::ostringstream manual;
+  write_manual(manual, "tool", options, nullptr, page);
+  EXPECT_EQ(manual.str(), R"page(.TH "TOOL" "1" "2027-01-03" "tool"
+.SH NAME
+tool
+.SH SYNOPSIS
+.ad l
+\fBtool\fR [\-\-[no\-]verbose] [\-\-[no\-]cache] [\-\-name\ arg]
+.ad
+.SH OPTIONS
+.TP
+\fB\-v [ \-\-[no\-]verbose ]\fR
+talk
+.TP
+\fB\-\-[no\-]cache\fR
+keep results
+.TP
+\fB\-\-name\fR \fIarg\fR
+a name
+)page");
+  std::ostringstream markdown;
+  write_markdown(markdown, "tool", options);
+  EXPECT_EQ(markdown.str(), R"page(# tool
+
+```
+usage: tool [--[no-]verbose] [--[no-]cache] [--name arg]
+```
+
+## Options
+
+- `-v [ --[no-]verbose ]`: talk
+- `--[no-]cache`: keep results
+- `--name arg`: a name
+)page");
+}
+
 TEST(documentation_test, an_empty_date_is_today) {
   const auto today = [] {
     const std::time_t now = std::time(nullptr);

@@ -63,6 +63,17 @@ TEST(errors_test, messages_of_every_class) {
        typeid(po::missing_command), "a command is required (one of: clone, commit, log)"},
       {"missing_argument", [] { throw po::missing_argument("url", "URL"); },
        typeid(po::missing_argument), "missing required argument 'URL'"},
+      {"invalid_option_value, with the form expected",
+       [] { throw po::invalid_option_value(std::string("debug"), "KEY=VALUE"); },
+       typeid(po::invalid_option_value), "invalid option value 'debug' (expected KEY=VALUE)"},
+      {"invalid_option_value, wide, with the form expected",
+       [] { throw po::invalid_option_value(std::wstring(L"debug"), "KEY=VALUE"); },
+       typeid(po::invalid_option_value), "invalid option value 'debug' (expected KEY=VALUE)"},
+      {"missing_one_of",
+       [] {
+         throw po::missing_one_of({"json", "-y"});
+       },
+       typeid(po::missing_one_of), "one of '--json', '-y' is required"},
   };
   for (const message_case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -87,6 +98,10 @@ TEST(errors_test, data_fields) {
 
   const po::missing_command no_command({"clone", "log"});
   EXPECT_EQ(no_command.known_commands(), (std::vector<std::string>{"clone", "log"}));
+
+  const po::missing_one_of none_given({"json", "yaml"});
+  EXPECT_EQ(none_given.option_names(), (std::vector<std::string>{"json", "yaml"}));
+  EXPECT_EQ(none_given.option_name(), "");
 
   // A missing argument is a missing required option, keyed as the option.
   const po::missing_argument argument("url", "URL");
@@ -173,6 +188,7 @@ TEST(errors_test, origins_and_keys_leave_what_unchanged) {
       std::make_shared<po::invalid_option_value>(std::string("12x")),
       std::make_shared<po::missing_command>(std::vector<std::string>{"log"}),
       std::make_shared<po::missing_argument>("url", "URL"),
+      std::make_shared<po::missing_one_of>(std::vector<std::string>{"json", "yaml"}),
   };
   const po::value_origin origin = po::value_origin::config_file("app.ini", 3);
   for (const std::shared_ptr<po::error>& failure : errors) {

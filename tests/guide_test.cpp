@@ -121,6 +121,7 @@ TEST(guide_test, output_samples_are_what_the_examples_print) {
   const std::vector<sample> samples = {
       {"Usage: imgproc [options] IMAGE [IMAGE...]", "imgproc.help.txt"},
       {"usage: sync_like [-h] [-v]... [-n] [-r] [--exclude PATTERN]...", "sync_like.help.txt"},
+      {"build_like would build:", "build_like.build.txt"},
   };
   for (const sample& shown : samples) {
     SCOPED_TRACE(shown.expected_file);

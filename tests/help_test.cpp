@@ -291,6 +291,31 @@ TEST(help_test, hidden_options_are_left_out_and_do_not_widen_the_column) {
                                        padded("  --after ") + "a\n");
 }
 
+// A negatable option shows both forms of its long name; aliases and
+// deprecated options are not shown and widen no column; named choices show
+// their names, and the default by its name.
+TEST(help_test, names_of_negatable_aliased_and_deprecated_options) {
+  enum class pace { fast, slow };
+  options_description collection("Main", 80);
+  collection.add_options()                                                      //
+      ("verbose,v", bool_switch()->negatable(), "talk")                         //
+      ("cache", bool_switch()->negatable()->alias("store"), "keep results")     //
+      ("colour", value<std::string>()->alias("a-very-long-alias-name"), "hue")  //
+      ("a-very-long-deprecated-name", value<int>()->deprecated("gone"), "old")  //
+      ("pace",
+       value<pace>()
+           ->choices({{"fast", pace::fast}, {"slow", pace::slow}})
+           ->set_default(pace::slow),
+       "how fast");
+  EXPECT_EQ(help_text(collection),
+            "Main:\n"
+            "  -v [ --[no-]verbose ]      talk\n"
+            "  --[no-]cache               keep results\n"
+            "  --colour arg               hue\n"
+            "  --pace {fast|slow} (=slow) how fast\n");
+  EXPECT_EQ(collection.options()[0]->format_name(), "-v [ --[no-]verbose ]");
+}
+
 // A section is left out when it holds options, in itself or in the groups
 // inside it, and all of them are hidden; its groups go with it. A section
 // whose own options are hidden but that holds a group with a shown option

@@ -87,8 +87,8 @@ std::string indexed(const options_description& declared, const std::string& name
 }
 
 // Generated declarations over a small alphabet, so that equal names,
-// prefixes, wildcards ("a*", "*"), stars inside names, short-only options and
-// options without names are frequent; every name of up to three characters
+// prefixes, wildcards ("a*", "*"), stars inside names, short-only options,
+// options without names and aliases are frequent; every name of up to three characters
 // (with or without a dash) is looked up, with and without prefix matching,
 // after adding, after renaming, after adding more, in groups and copies.
 TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
@@ -115,8 +115,23 @@ TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
       }
     }
   };
+  // Some options have aliases, names of their own that begin or equal
+  // other names just as often.
+  const auto some_alias = [&] {
+    std::string alias(1 + random() % 3, 'a');
+    for (char& c : alias) c = alphabet[random() % alphabet.size()];
+    return alias;
+  };
   const auto add_some = [&](options_description& declared, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) declared.add_options()(some_name().c_str(), "");
+    for (std::size_t i = 0; i < count; ++i) {
+      if (random() % 4 != 0) {
+        declared.add_options()(some_name().c_str(), "");
+        continue;
+      }
+      typed_value<std::string>* semantic = value<std::string>()->alias(some_alias());
+      if (random() % 2 == 0) semantic->alias(some_alias());
+      declared.add_options()(some_name().c_str(), semantic);
+    }
   };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -148,6 +163,104 @@ TEST(lookup_test, the_index_finds_what_the_plain_scan_finds) {
     options[random() % options.size()]->set_name(some_name().c_str());
     expect_same(copy, "copy after a rename");
     expect_same(declared, "renamed again");
+  }
+}
+
+// What the command line makes of "--NAME": the key, " negated" for a negated
+// name, or the ambiguity or "" as lookup() writes them.
+std::string on_command_line(const options_description& declared, const std::string& name,
+                            bool prefix) {
+  const int style =
+      prefix ? command_line_style::common_style
+             : command_line_style::common_style & ~command_line_style::name_prefix_matching;
+  try {
+    const parsed_options parsed = command_line_parser(std::vector<std::string>{"--" + name})
+                                      .options(declared)
+                                      .style(style)
+                                      .run();
+    const option& record = parsed.records.at(0);
+    return record.option_key + (record.value_tokens.empty() ? "" : " negated");
+  } catch (const unknown_option&) {
+    return "";
+  } catch (const ambiguous_option& failure) {
+    return "ambiguous: " + failure.alternative_keys.at(0) + " | " + failure.alternative_keys.at(1);
+  }
+}
+
+// The same as a scan: an option matches by its names (match()) or, when it
+// is negatable and the name is none of its own, by "no-" and a long name or
+// an alias that no option declares as a name.
+std::string scanned_on_command_line(const options_description& declared, const std::string& name,
+                                    bool prefix) {
+  const auto declares = [&](const std::string& negated) {
+    try {
+      return declared.find_nothrow(negated, false) != nullptr;
+    } catch (const ambiguous_option&) {
+      return true;
+    }
+  };
+  std::vector<std::string> matches;  // keys, "no-" + the key for a negated name
+  bool first_negated = false;
+  for (const auto& option : declared.options()) {
+    if (option->match(name, prefix)) {
+      matches.push_back(option->key(name));
+      continue;
+    }
+    const auto* semantic = dynamic_cast<const typed_value<bool>*>(option->semantic().get());
+    const std::string& long_name = option->long_name();
+    if (semantic == nullptr || !semantic->declaration()->is_negatable || long_name.back() == '*') {
+      continue;
+    }
+    std::vector<std::string> names = semantic->declaration()->aliases();
+    names.insert(names.begin(), long_name);
+    for (const std::string& own : names) {
+      const std::string negated = "no-" + own;
+      if (declares(negated)) continue;
+      if (prefix ? negated.compare(0, name.size(), name) == 0 : negated == name) {
+        if (matches.empty()) first_negated = true;
+        matches.push_back("no-" + option->key(name));
+        break;
+      }
+    }
+  }
+  if (matches.size() >= 2) return "ambiguous: " + matches[0] + " | " + matches[1];
+  if (matches.empty()) return "";
+  return first_negated ? matches[0].substr(3) + " negated" : matches[0];
+}
+
+// Generated negatable switches, with aliases, among options that are named
+// "no-" something themselves, and the names a command line may give them.
+TEST(lookup_test, the_command_line_finds_negated_names_as_the_plain_scan_finds) {
+  std::mt19937 random(20250601u);
+  const auto some_word = [&](std::size_t most) {
+    std::string word(random() % (most + 1), 'a');
+    for (char& c : word) c = "ab"[random() % 2];
+    return word;
+  };
+  std::vector<std::string> queries = {"n", "no", "no-"};
+  for (const std::string word : {"", "a", "b", "aa", "ab", "ba", "bb"}) {
+    if (!word.empty()) queries.push_back(word);
+    queries.push_back("no-" + word);
+  }
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    options_description declared;
+    for (std::size_t count = 1 + random() % 5; count-- > 0;) {
+      std::string name = (random() % 4 == 0 ? "no-" : "") + some_word(2);
+      if (name.empty()) name = "a";
+      if (random() % 8 == 0) name += "*";
+      typed_value<bool>* semantic = bool_switch();
+      if (random() % 2 == 0 && name.back() != '*') semantic->negatable();
+      if (random() % 3 == 0) semantic->alias((random() % 4 == 0 ? "no-" : "b") + some_word(1));
+      declared.add_options()(name.c_str(), semantic, "");
+    }
+    for (const std::string& query : queries) {
+      for (const bool prefix : {false, true}) {
+        ASSERT_EQ(on_command_line(declared, query, prefix),
+                  scanned_on_command_line(declared, query, prefix))
+            << "'" << query << "'" << (prefix ? " (prefix)" : " (exact)");
+      }
+    }
   }
 }
 

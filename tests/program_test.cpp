@@ -115,6 +115,32 @@ TEST_F(program, errors_print_the_diagnostic_and_the_usage_line_and_return_2) {
 }
 
 // A "help" switch has the default false: only giving it asks for help.
+// The warnings of the call's store() go to std::cerr after the help check,
+// before notify(); those a program stored into the map before are its own.
+TEST_F(program, warnings_are_written_and_the_run_goes_on) {
+  options.add_options()("lvl", po::value<int>()->deprecated("use --level"), "old level");
+  map.clear();
+  po::store(po::command_line_parser(std::vector<std::string>{"--lvl", "1"}).options(options).run(),
+            map);
+  EXPECT_EQ(run({"tool", "--lvl", "2", "--name", "ann"}), std::nullopt);
+  EXPECT_EQ(err.str(), "");
+  map.clear();
+  EXPECT_EQ(run({"tool", "--lvl", "2", "--name", "ann"}), std::nullopt);
+  EXPECT_EQ(err.str(),
+            "tool: warning: option '--lvl' is deprecated: use --level (command line argument 1)\n");
+  map.clear();
+  err.str("");
+  EXPECT_EQ(run({"tool", "--lvl", "2"}), 2);
+  EXPECT_EQ(err.str(),
+            "tool: warning: option '--lvl' is deprecated: use --level (command line argument 1)\n"
+            "tool: missing required option '--name'\n"
+            "usage: tool [-h] [-l N] --name arg FILE...\n");
+  map.clear();
+  err.str("");
+  EXPECT_EQ(run({"tool", "--lvl", "2", "-h"}), 0);
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST(program_alone, a_help_switch_asks_only_when_given_and_other_exceptions_pass) {
   bool help = false;
   po::options_description options;
@@ -594,6 +620,33 @@ TEST(program_test, global_options_anywhere_through_run) {
 
 // A flat program: help with an "Arguments:" section, the version, missing
 // arguments, the environment.
+// Every level's warnings, the top one first, once every source is read; the
+// run goes on, or reports the error that follows.
+TEST_F(tool_program, warnings_of_every_level_go_to_the_error_stream) {
+  commands.options().add_options()("dir", po::value<std::string>()->deprecated("use --git-dir"),
+                                   "");
+  commands.add_subcommand("push", "send")
+      .options()
+      .add_options()("force", po::bool_switch()->deprecated("")->negatable(), "")(
+          "to", po::value<std::string>()->required(), "");
+  const scoped_directory directory;
+  const std::string config = directory.write("toolrc", "dir = /from/file\n");
+  const outcome given =
+      run({"push", "--no-force", "--to", "x"}, po::program("tool").config_file(config));
+  EXPECT_EQ(given.status, std::nullopt);
+  EXPECT_EQ(given.errors,
+            "tool: warning: option '--dir' is deprecated: use --git-dir (" + config +
+                ":1)\n"
+                "tool: warning: option '--force' is deprecated (command line argument 2)\n");
+  const outcome failed = run({"push", "--force"}, po::program("tool"));
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.errors,
+            "tool: warning: option '--force' is deprecated (command line argument 2)\n"
+            "tool: missing required option '--to'\n"
+            "usage: tool push [-h] --to arg\n");
+  EXPECT_EQ(run({"push", "--force", "-h"}, po::program("tool")).errors, "");
+}
+
 TEST(program_test, a_flat_program) {
   po::options_description options("Options");
   options.add_options()                                                                    //

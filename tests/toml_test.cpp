@@ -26,6 +26,7 @@
 #include "zorvat/argvane.hpp"
 
 #include "support/expect_error.hpp"
+#include "support/gathered_values.hpp"
 #include "support/program_types.hpp"
 #include "support/scoped_directory.hpp"
 
@@ -804,6 +805,35 @@ TEST_F(toml_round_trip, numbers_booleans_lists_and_program_types) {
     SCOPED_TRACE(what);
     check(arguments);
   }
+}
+
+// Delimited lists, maps, optionals and named choices as TOML: typed where
+// TOML has the type, else the strings they were read from, each reading
+// back into the values written.
+TEST(toml_test, gathered_and_named_values_read_back) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  const options_description options = argvane_test::gathered_declarations();
+  variables_map values;
+  store(command_line_parser(std::vector<std::string>{"--include", "a,,b", "--sizes", "1:2",
+                                                     "--define", "x=1", "--define", "y='a b'=c",
+                                                     "--level", "3", "--steps", "slow,quick"})
+            .options(options)
+            .run(),
+        values);
+  const std::string written = toml_of(values, options, false);
+  EXPECT_EQ(written,
+            "include = [\"a\", \"\", \"b\"]\n"
+            "sizes = [1, 2]\n"
+            "define = [\"x=1\", \"y='a b'=c\"]\n"
+            "limits = \"a=1\"\n"
+            "level = 3\n"
+            "depth = 4\n"
+            "pace = \"slow\"\n"
+            "steps = [\"slow\", \"quick\"]\n");
+  std::istringstream text(written);
+  variables_map read;
+  store(parse_toml(text, options, "written.toml"), read);
+  EXPECT_EQ(argvane_test::gathered_text(read), argvane_test::gathered_text(values));
 }
 
 TEST(toml_test, without_toml_every_function_says_so) {

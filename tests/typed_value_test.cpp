@@ -1,14 +1,17 @@
 // typed_value: token counts, help name and default, notify, bool_switch, the
-// general validator for numbers and stream-readable types, and list values.
+// general validator for numbers and stream-readable types, list values,
+// delimited lists, optional and map values, and named choices.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "zorvat/argvane/errors.hpp"
@@ -421,4 +424,249 @@ TEST_F(typed_value_test, typed_value_parses_through_validate) {
   EXPECT_FALSE(std::any_cast<bool>(holder));
   expect_error<po::multiple_occurrences>([&] { semantic->parse(holder, {"yes"}, false); },
                                          "multiple_occurrences");
+}
+
+namespace {
+
+enum class speed { fast, slow, medium };
+
+const std::vector<std::pair<std::string, speed>> speed_names = {
+    {"fast", speed::fast}, {"slow", speed::slow}, {"quick", speed::fast}};
+
+// Parses the tokens of each occurrence in turn; "" when all are accepted,
+// else the type and text of the error.
+template <class T, class charT>
+std::string parse_occurrences(const po::typed_value<T, charT>& semantic, po::any& holder,
+                              const std::vector<std::vector<std::string>>& occurrences) {
+  try {
+    for (const std::vector<std::string>& tokens : occurrences)
+      semantic.parse(holder, tokens, false);
+  } catch (const po::error& failure) {
+    return std::string(typeid(failure) == typeid(po::invalid_option_value)
+                           ? "invalid_option_value: "
+                       : typeid(failure) == typeid(po::validation_error) ? "validation_error: "
+                                                                         : "error: ") +
+           failure.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+// A list with a delimiter splits every token before converting its pieces;
+// an empty piece is an empty element, and each piece is checked on its own.
+TEST_F(typed_value_test, a_delimiter_splits_every_token_of_a_list) {
+  using strings = std::vector<std::string>;
+  struct delimiter_case {
+    std::vector<std::vector<std::string>> occurrences;
+    strings expected;
+    std::string error;
+  };
+  const std::vector<delimiter_case> cases{
+      {{{"a,b"}}, {"a", "b"}, ""},
+      {{{"a,,b"}}, {"a", "", "b"}, ""},
+      {{{""}}, {""}, ""},
+      {{{"a,"}}, {"a", ""}, ""},
+      {{{"a,b"}, {"c"}}, {"a", "b", "c"}, ""},
+      {{{"a,b", "c,d"}}, {"a", "b", "c", "d"}, ""},
+      {{{"'x,y'"}}, {"'x", "y'"}, ""},
+      {{{"a;b"}}, {"a;b"}, ""},
+  };
+  for (const delimiter_case& row : cases) {
+    SCOPED_TRACE(row.occurrences.front().front());
+    const std::unique_ptr<po::typed_value<strings>> semantic(po::value<strings>());
+    semantic->set_delimiter(',')->set_many_tokens();
+    EXPECT_FALSE(semantic->joins_occurrences(false));
+    po::any holder;
+    EXPECT_EQ(parse_occurrences(*semantic, holder, row.occurrences), row.error);
+    EXPECT_EQ(std::any_cast<strings>(holder), row.expected);
+  }
+
+  // Numbers and choices see the pieces; a rejected piece leaves the list as
+  // it was.
+  const std::unique_ptr<po::typed_value<std::vector<int>>> numbers(po::value<std::vector<int>>());
+  numbers->set_delimiter(':')->choices({1, 2, 3});
+  po::any holder;
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"1:2"}}), "");
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"3:x"}}),
+            "invalid_option_value: invalid option value 'x'");
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"3:4"}}),
+            "validation_error: invalid option value '4' (expected one of: 1, 2, 3)");
+  EXPECT_EQ(std::any_cast<std::vector<int>>(holder), (std::vector<int>{1, 2}));
+
+  // Wide tokens are split at the same character.
+  const std::unique_ptr<po::typed_value<std::vector<std::wstring>, wchar_t>> wide(
+      po::wvalue<std::vector<std::wstring>>());
+  wide->set_delimiter(',');
+  po::any wide_holder;
+  wide->parse(wide_holder, {"\xC3\xA9,x"}, true);
+  EXPECT_EQ(std::any_cast<std::vector<std::wstring>>(wide_holder),
+            (std::vector<std::wstring>{L"\xE9", L"x"}));
+}
+
+// An optional holds the value once given, and nothing else changes: the
+// same errors, the same default, choices and range about the value.
+TEST_F(typed_value_test, an_optional_holds_its_value_once_given) {
+  std::optional<int> level;
+  const std::unique_ptr<po::typed_value<std::optional<int>>> semantic(po::value(&level));
+  semantic->range(1, 5);
+  EXPECT_EQ(semantic->name(), "arg");
+  po::any holder;
+  EXPECT_FALSE(semantic->apply_default(holder));
+  EXPECT_EQ(parse_occurrences(*semantic, holder, {{"3"}}), "");
+  semantic->notify(holder);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(parse_occurrences(*semantic, holder, {{"4"}}), "error: multiple_occurrences");
+
+  struct rejected_case {
+    std::string token;
+    std::string error;
+  };
+  const std::vector<rejected_case> rejected{
+      {"x", "invalid_option_value: invalid option value 'x'"},
+      {"", "invalid_option_value: invalid option value ''"},
+      {"7", "validation_error: value 7 out of range [1, 5]"},
+  };
+  for (const rejected_case& row : rejected) {
+    SCOPED_TRACE(row.token);
+    po::any empty;
+    EXPECT_EQ(parse_occurrences(*semantic, empty, {{row.token}}), row.error);
+    EXPECT_FALSE(empty.has_value());
+  }
+
+  semantic->set_default(2);
+  EXPECT_EQ(semantic->name(), "arg (=2)");
+  po::any defaulted;
+  EXPECT_TRUE(semantic->apply_default(defaulted));
+  EXPECT_EQ(std::any_cast<std::optional<int>>(defaulted), 2);
+
+  const std::unique_ptr<po::typed_value<std::optional<std::string>>> text(
+      po::value<std::optional<std::string>>());
+  po::any text_holder;
+  text->parse(text_holder, {"'a b'"}, false);
+  EXPECT_EQ(std::any_cast<std::optional<std::string>>(text_holder), "a b");
+  std::vector<std::string> written;
+  EXPECT_TRUE(text->write_texts(text_holder, written));
+  EXPECT_EQ(written, std::vector<std::string>{"a b"});
+}
+
+// Every KEY=VALUE token is one entry, split at its first '='; a repeated key
+// keeps its last value, and a rejected token leaves the map as it was.
+TEST_F(typed_value_test, a_map_gathers_key_value_entries) {
+  using text_map = std::map<std::string, std::string>;
+  struct map_case {
+    std::vector<std::vector<std::string>> occurrences;
+    text_map expected;
+    std::string error;
+  };
+  const std::string expected_form = "invalid_option_value: invalid option value '";
+  const std::vector<map_case> cases{
+      {{{"a=1"}}, {{"a", "1"}}, ""},
+      {{{"a=1", "b=2"}}, {{"a", "1"}, {"b", "2"}}, ""},
+      {{{"a=1"}, {"a=2"}}, {{"a", "2"}}, ""},
+      {{{"name=x=y"}}, {{"name", "x=y"}}, ""},
+      {{{"empty="}}, {{"empty", ""}}, ""},
+      {{{"q='a b'"}}, {{"q", "a b"}}, ""},
+      {{{"a=1"}, {"novalue"}}, {{"a", "1"}}, expected_form + "novalue' (expected KEY=VALUE)"},
+      {{{"a=1"}, {"b=2", "=3"}}, {{"a", "1"}}, expected_form + "=3' (expected KEY=VALUE)"},
+  };
+  for (const map_case& row : cases) {
+    SCOPED_TRACE(row.occurrences.back().back());
+    const std::unique_ptr<po::typed_value<text_map>> semantic(po::value<text_map>());
+    semantic->set_many_tokens();
+    po::any holder;
+    EXPECT_EQ(parse_occurrences(*semantic, holder, row.occurrences), row.error);
+    EXPECT_EQ(std::any_cast<text_map>(holder), row.expected);
+  }
+
+  // Values are converted; a delimiter splits the entries of one token.
+  std::map<std::string, int> sizes;
+  const std::unique_ptr<po::typed_value<std::map<std::string, int>>> numbers(po::value(&sizes));
+  numbers->set_delimiter(',')->range(0, 9);
+  po::any holder;
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"a=1,b=2"}}), "");
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"c=x"}}),
+            "invalid_option_value: invalid option value 'x'");
+  EXPECT_EQ(parse_occurrences(*numbers, holder, {{"a=10"}}),
+            "validation_error: value 10 out of range [0, 9]");
+  numbers->notify(holder);
+  EXPECT_EQ(sizes, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+
+  numbers->set_default({{"x", 1}, {"y", 2}});
+  EXPECT_EQ(numbers->name(), "arg (=x=1,y=2)");
+  std::vector<std::string> written;
+  EXPECT_TRUE(numbers->write_texts(holder, written));
+  EXPECT_EQ(written, (std::vector<std::string>{"a=1", "b=2"}));
+}
+
+// Named choices read a name into the value paired with it (the element of a
+// list, the value of an optional), reject other tokens as choices() does,
+// and show and write values by their first name.
+TEST_F(typed_value_test, named_choices_read_names_into_their_values) {
+  speed chosen = speed::medium;
+  const std::unique_ptr<po::typed_value<speed>> scalar(po::value(&chosen));
+  scalar->choices(speed_names)->set_default(speed::slow);
+  EXPECT_EQ(scalar->name(), "{fast|slow|quick} (=slow)");
+  po::any holder;
+  EXPECT_EQ(parse_occurrences(*scalar, holder, {{"quick"}}), "");
+  scalar->notify(holder);
+  EXPECT_EQ(chosen, speed::fast);
+  std::vector<std::string> written;
+  EXPECT_TRUE(scalar->write_texts(holder, written));
+  EXPECT_EQ(written, std::vector<std::string>{"fast"});
+
+  struct rejected_case {
+    std::vector<std::vector<std::string>> occurrences;
+    std::string error;
+  };
+  const std::vector<rejected_case> rejected{
+      {{{"medium"}},
+       "validation_error: invalid option value 'medium' (expected one of: fast, "
+       "slow, quick)"},
+      {{{"Fast"}},
+       "validation_error: invalid option value 'Fast' (expected one of: fast, slow, "
+       "quick)"},
+      {{{"fast"}, {"slow"}}, "error: multiple_occurrences"},
+      {{{"fast", "slow"}}, "validation_error: multiple values not allowed"},
+  };
+  for (const rejected_case& row : rejected) {
+    SCOPED_TRACE(row.occurrences.back().back());
+    po::any fresh;
+    EXPECT_EQ(parse_occurrences(*scalar, fresh, row.occurrences), row.error);
+  }
+  // The same text as choices() of values gives.
+  const std::unique_ptr<po::typed_value<std::string>> plain(po::value<std::string>());
+  plain->choices({"fast", "slow", "quick"});
+  po::any plain_holder;
+  EXPECT_EQ(parse_occurrences(*plain, plain_holder, {{"medium"}}), rejected[0].error);
+
+  const std::unique_ptr<po::typed_value<std::vector<speed>>> list(po::value<std::vector<speed>>());
+  list->choices(speed_names)->set_delimiter(',')->set_default({speed::fast, speed::slow});
+  EXPECT_EQ(list->name(), "{fast|slow|quick} (=fast,slow)");
+  po::any list_holder;
+  EXPECT_EQ(parse_occurrences(*list, list_holder, {{"slow,quick"}, {"fast"}}), "");
+  EXPECT_EQ(parse_occurrences(*list, list_holder, {{"slow,medium"}}),
+            "validation_error: invalid option value 'medium' (expected one of: fast, slow, quick)");
+  EXPECT_EQ(std::any_cast<std::vector<speed>>(list_holder),
+            (std::vector<speed>{speed::slow, speed::fast, speed::fast}));
+  written.clear();
+  EXPECT_TRUE(list->write_texts(list_holder, written));
+  EXPECT_EQ(written, (std::vector<std::string>{"slow", "fast", "fast"}));
+
+  const std::unique_ptr<po::typed_value<std::optional<speed>>> optional(
+      po::value<std::optional<speed>>());
+  optional->choices(speed_names)->implicit_value(speed::slow);
+  EXPECT_EQ(optional->name(), "[={fast|slow|quick}] (alone: slow)");
+  po::any optional_holder;
+  EXPECT_EQ(parse_occurrences(*optional, optional_holder, {{"fast"}}), "");
+  EXPECT_EQ(std::any_cast<std::optional<speed>>(optional_holder), speed::fast);
+
+  // A value without a name cannot be written; without names an enum that no
+  // validator reads takes no token.
+  written.clear();
+  EXPECT_FALSE(scalar->write_texts(po::any(speed::medium), written));
+  const std::unique_ptr<po::typed_value<speed>> unnamed(po::value<speed>());
+  po::any unnamed_holder;
+  EXPECT_EQ(parse_occurrences(*unnamed, unnamed_holder, {{"fast"}}),
+            "invalid_option_value: invalid option value 'fast'");
 }

@@ -2,6 +2,8 @@
 // their wrapping.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,24 @@ TEST(usage, hidden_options_have_no_part_and_their_positions_stay) {
   positional.add("file", -1);
   EXPECT_EQ(po::usage("tool", options, &positional), "usage: tool [-q] FILE...\n");
   EXPECT_EQ(po::usage("tool", options), "usage: tool [-q]\n");
+}
+
+// A negatable option is shown by both forms of its long name, a deprecated
+// option not at all, an alias never; maps and delimited lists repeat.
+TEST(usage, negatable_deprecated_and_gathering_options) {
+  enum class pace { fast, slow };
+  po::options_description options;
+  options.add_options()                                                              //
+      ("verbose,v", po::bool_switch()->negatable(), "talk")                          //
+      ("cache", po::bool_switch()->negatable()->required()->alias("store"), "")      //
+      ("old", po::value<int>()->deprecated("use --new"), "old")                      //
+      ("define,D", po::value<std::map<std::string, std::string>>(), "a definition")  //
+      ("include,I", po::value<std::vector<std::string>>()->set_delimiter(','), "")   //
+      ("level", po::value<std::optional<int>>(), "level")                            //
+      ("pace", po::value<pace>()->choices({{"fast", pace::fast}, {"slow", pace::slow}}), "");
+  EXPECT_EQ(po::usage("tool", options, nullptr, 200),
+            "usage: tool [--[no-]verbose] --[no-]cache [-D arg]... [-I arg]... [--level arg] "
+            "[--pace {fast|slow}]\n");
 }
 
 TEST(usage, forty_options_at_two_line_lengths) {

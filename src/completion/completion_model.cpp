@@ -106,6 +106,31 @@ completion_option option_of(const option_description& declared) {
   return option;
 }
 
+// The option, then one entry per alias and, for a negatable option, one per
+// negated name (which takes no value); nothing for a deprecated option.
+void add_names(std::vector<completion_option>& options, const completion_option& option,
+               const value_declaration* declared) {
+  if (declared != nullptr && declared->is_deprecated) return;
+  options.push_back(option);
+  if (declared == nullptr) return;
+  for (const std::string& alias : declared->aliases()) {
+    options.push_back(option);
+    options.back().long_name = alias;
+    options.back().short_name.clear();
+  }
+  if (!declared->is_negatable) return;
+  completion_option negated;
+  negated.help = option.help;
+  if (!option.long_name.empty()) {
+    negated.long_name = "no-" + option.long_name;
+    options.push_back(negated);
+  }
+  for (const std::string& alias : declared->aliases()) {
+    negated.long_name = "no-" + alias;
+    options.push_back(negated);
+  }
+}
+
 // The subcommands of `program`, nested as the commands are, built without
 // recursion: a model's subcommands are all made before any of them gets its
 // own, so the models waiting on the stack never move.
@@ -177,7 +202,7 @@ completion_command completion_model(const std::string& program, const options_de
     if (declared->description().empty() && sinks.count(declared->long_name()) != 0) continue;
     completion_option option = option_of(*declared);
     if (option.long_name.empty() && option.short_name.empty()) continue;
-    command.options.push_back(std::move(option));
+    add_names(command.options, option, declaration_access::declaration(*declared));
   }
   return command;
 }

@@ -71,7 +71,9 @@ inline constexpr unsigned most_listed_positions = 256;
 
 // The model of a program without subcommands: every option of `options` that
 // has a name and is not a wildcard, except positional sinks (options that
-// `positional` names and whose help text is empty). A value, and a positional
+// `positional` names and whose help text is empty) and deprecated options;
+// an alias is one more option, and so is each negated name ("no-verbose") of
+// a negatable option. A value, and a positional
 // argument through the option it names, is completed by its choices, else by
 // its value hint, else as nothing for numbers and as a file otherwise.
 ARGVANE_API completion_command completion_model(const std::string& program,

@@ -1,5 +1,6 @@
-// The checks of required(), needs() and excludes(): recording them when
-// options are stored, and running them when the map is notified.
+// The checks of required(), needs(), excludes() and require_one_of():
+// recording them when options are stored, and running them when the map is
+// notified.
 #include "constraints/notify_checks.hpp"
 
 #include <algorithm>
@@ -22,13 +23,15 @@ namespace {
 using check_kind = notify_check::check_kind;
 
 bool same_check(const notify_check& first, const notify_check& second) {
-  return first.kind == second.kind && first.first == second.first && first.second == second.second;
+  return first.kind == second.kind && first.first == second.first &&
+         first.second == second.second && first.names == second.names;
 }
 
 bool check_before(const notify_check& first, const notify_check& second) {
   if (first.kind != second.kind) return first.kind < second.kind;
   if (first.first != second.first) return first.first < second.first;
-  return first.second < second.second;
+  if (first.second != second.second) return first.second < second.second;
+  return first.names < second.names;
 }
 
 // Drops every check that an earlier one repeats, keeping the order of the
@@ -90,18 +93,65 @@ void record_option(const options_description& options, const option_description&
   const std::string key = option.key(std::string());
   if (key.empty()) return;
   if (declared.required) {
-    checks.push_back({check_kind::required, key, std::string(), std::string()});
+    checks.push_back({check_kind::required, key, std::string(), std::string(), {}, {}});
   }
   for (const std::string& needed : declared.needed_options) {
     const option_description* other = nullptr;
-    checks.push_back({check_kind::needs, key, key_of(options, needed, &other), key});
+    checks.push_back({check_kind::needs, key, key_of(options, needed, &other), key, {}, {}});
   }
   for (const std::string& excluded : declared.excluded_options) {
     const option_description* other = nullptr;
     const std::string other_key = key_of(options, excluded, &other);
     const bool other_first = other != nullptr && positions.of(other) < positions.of(&option);
-    checks.push_back(
-        {check_kind::excludes, other_first ? other_key : key, other_first ? key : other_key, key});
+    checks.push_back({check_kind::excludes,
+                      other_first ? other_key : key,
+                      other_first ? key : other_key,
+                      key,
+                      {},
+                      {}});
+  }
+}
+
+// The check of one require_one_of() group: its keys as given, and in the
+// order of declaration.
+notify_check one_of_check(const options_description& options, const std::vector<std::string>& group,
+                          declaration_positions& positions) {
+  notify_check check{check_kind::one_of, {}, {}, {}, {}, {}};
+  std::vector<std::pair<std::size_t, std::size_t>> order;  // position, place in the group
+  for (const std::string& name : group) {
+    const option_description* option = nullptr;
+    check.names.push_back(key_of(options, name, &option));
+    const std::size_t position =
+        option != nullptr ? positions.of(option) : static_cast<std::size_t>(-1);
+    order.emplace_back(position, order.size());
+  }
+  std::stable_sort(order.begin(), order.end());
+  for (const auto& [position, place] : order) check.declared_names.push_back(check.names[place]);
+  return check;
+}
+
+// The require_one_of() groups of `options` and of its groups at any depth,
+// depth first, with an explicit stack (groups may nest as deep as memory
+// allows); nothing for a collection that holds none.
+void record_one_of_groups(const options_description& options, declaration_positions& positions,
+                          std::vector<notify_check>& checks) {
+  if (!declaration_access::holds_one_of_groups(options)) return;
+  std::vector<const options_description*> pending;
+  for (const options_description* collection = &options; collection != nullptr;) {
+    for (const std::vector<std::string>& group : declaration_access::one_of_groups(*collection)) {
+      checks.push_back(one_of_check(options, group, positions));
+    }
+    const auto& entries = declaration_access::entries(*collection);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      if (entry->group && declaration_access::holds_one_of_groups(*entry->group)) {
+        pending.push_back(entry->group.get());
+      }
+    }
+    collection = nullptr;
+    if (!pending.empty()) {
+      collection = pending.back();
+      pending.pop_back();
+    }
   }
 }
 
@@ -120,6 +170,18 @@ template <class failure>
   throw raised;
 }
 
+// None given is missing_one_of; two given conflict, the second carrying the
+// origin.
+void run_one_of_check(const variables_map& map, const notify_check& check) {
+  const std::string* first = nullptr;
+  for (const std::string& key : check.declared_names) {
+    if (!is_given(map[key])) continue;
+    if (first != nullptr) fail_with_origin(option_conflict(*first, key), map, key);
+    first = &key;
+  }
+  if (first == nullptr) throw missing_one_of(check.names);
+}
+
 }  // namespace
 
 void record_notify_checks(const options_description& options, std::vector<notify_check>& checks) {
@@ -130,6 +192,7 @@ void record_notify_checks(const options_description& options, std::vector<notify
       record_option(options, *option, *declared, positions, checks);
     }
   }
+  record_one_of_groups(options, positions, checks);
   drop_repeated_checks(checks);
 }
 
@@ -149,6 +212,9 @@ void run_notify_checks(const variables_map& map, const std::vector<notify_check>
         if (first_given && is_given(map[check.second])) {
           fail_with_origin(option_conflict(check.first, check.second), map, check.given);
         }
+        break;
+      case check_kind::one_of:
+        run_one_of_check(map, check);
         break;
     }
   }

@@ -28,10 +28,10 @@ class declaration_access {
   }
 
   // The declaration record of `declared`'s semantic (value name, constraints,
-  // env(), hidden()), or null when it has no semantic or no record.
+  // env(), hidden(), aliases...), or null when it has no semantic or no
+  // record: asked of the semantic once, when the option adopted it.
   static const value_declaration* declaration(const option_description& declared) {
-    const value_semantic* held = semantic(declared);
-    return held != nullptr ? held->declaration() : nullptr;
+    return declared.declared_rules;
   }
 
   // The dashed short form ("-s"), or "" for none.
@@ -67,6 +67,16 @@ class declaration_access {
   // The name index behind the lookups of `collection`; null for a group
   // copy or a moved-from collection. For store(), which works with places.
   static name_index* index(const options_description& collection) { return collection.index.get(); }
+
+  // The groups of names `collection` itself requires one of, and whether it
+  // or a group it holds (at any depth) has one.
+  static const std::vector<std::vector<std::string>>& one_of_groups(
+      const options_description& collection) {
+    return collection.one_of_groups;
+  }
+  static bool holds_one_of_groups(const options_description& collection) {
+    return collection.holds_one_of_groups;
+  }
 
   // The additions made to `collection`, in order.
   static const std::vector<entry>& entries(const options_description& collection) {

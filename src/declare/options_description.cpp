@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "declare/declaration_access.hpp"
 #include "lookup/name_index.hpp"
 #include "text/text_helpers.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -41,6 +43,17 @@ bool same_text(std::string_view first, std::string_view second) {
   return first.size() == second.size() && detail::begins_with(first, second);
 }
 
+const detail::value_declaration* declaration_of(const value_semantic* semantic) {
+  return semantic != nullptr ? semantic->declaration() : nullptr;
+}
+
+// An option that negates needs a long name to negate.
+void check_negation(const option_description& option) {
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
+  if (declared == nullptr || !declared->is_negatable || !option.long_name().empty()) return;
+  throw error("option '" + option.key(std::string()) + "' cannot be negated without a long name");
+}
+
 const std::vector<shared_ptr<option_description>>& no_options() {
   static const std::vector<shared_ptr<option_description>> none;
   return none;
@@ -53,14 +66,14 @@ option_description::option_description() = default;
 // The semantic is adopted before anything that may throw, so it is released
 // when the rest of the construction fails.
 option_description::option_description(const char* name, const value_semantic* semantic)
-    : value_semantic_ptr(semantic) {
+    : value_semantic_ptr(semantic), declared_rules(declaration_of(semantic)) {
   require_text(name, "option_description", "name");
   split_declared_name(name, long_form, short_form);
 }
 
 option_description::option_description(const char* name, const value_semantic* semantic,
                                        const char* description)
-    : value_semantic_ptr(semantic) {
+    : value_semantic_ptr(semantic), declared_rules(declaration_of(semantic)) {
   require_text(name, "option_description", "name");
   require_text(description, "option_description", "description");
   description_text = description;
@@ -89,17 +102,28 @@ const std::string& option_description::key(const std::string& option) const {
 bool option_description::match(const std::string& option, bool prefix_allowed) const {
   if (option.empty()) return false;
   if (same_text(option, short_form)) return true;
+  const auto matches_long = [&](const std::string& name) {
+    return prefix_allowed ? detail::begins_with(name, option) : same_text(option, name);
+  };
+  if (declared_rules != nullptr && declared_rules->has_rare_texts()) {
+    for (const std::string& alias : declared_rules->aliases()) {
+      if (matches_long(alias)) return true;
+    }
+  }
   if (long_form.empty()) return false;
   if (detail::is_wildcard(long_form) &&
       detail::begins_with(option, std::string_view(long_form.data(), long_form.size() - 1))) {
     return true;
   }
-  return prefix_allowed ? detail::begins_with(long_form, option) : same_text(option, long_form);
+  return matches_long(long_form);
 }
 
 std::string option_description::format_name() const {
-  if (!short_form.empty()) return short_form + " [ --" + long_form + " ]";
-  return "--" + long_form;
+  std::string long_text = declared_rules != nullptr && declared_rules->is_negatable
+                              ? "--[no-]" + long_form
+                              : "--" + long_form;
+  if (!short_form.empty()) return short_form + " [ " + long_text + " ]";
+  return long_text;
 }
 
 std::string option_description::format_parameter() const {
@@ -147,8 +171,12 @@ options_description::options_description(options_description&& other) noexcept
       help_line_width(other.help_line_width),
       groups_aligned(other.groups_aligned),
       entries(std::move(other.entries)),
+      one_of_groups(std::move(other.one_of_groups)),
+      holds_one_of_groups(other.holds_one_of_groups),
       index(std::move(other.index)) {
   other.entries.clear();
+  other.one_of_groups.clear();
+  other.holds_one_of_groups = false;
 }
 
 // Releasing a group copy releases the groups it holds, which would recurse
@@ -183,12 +211,20 @@ options_description& options_description::align_groups() {
   return *this;
 }
 
+options_description& options_description::require_one_of(std::vector<std::string> names) {
+  if (names.empty()) return *this;
+  one_of_groups.push_back(std::move(names));
+  holds_one_of_groups = true;
+  return *this;
+}
+
 options_description_easy_init options_description::add_options() {
   return options_description_easy_init(this);
 }
 
 void options_description::add(shared_ptr<option_description> option) {
   if (!option) throw error("options_description::add: null option");
+  check_negation(*option);
   if (!index) index = std::make_unique<detail::name_index>();
   entries.push_back(entry{std::move(option), nullptr});
   try {
@@ -220,7 +256,8 @@ option_description::option_description(const option_description& other)
     : short_form(other.short_form),
       long_form(other.long_form),
       description_text(other.description_text),
-      value_semantic_ptr(other.value_semantic_ptr) {}
+      value_semantic_ptr(other.value_semantic_ptr),
+      declared_rules(other.declared_rules) {}
 
 // Assigning an option to itself changes nothing, so it tells no index.
 option_description& option_description::operator=(const option_description& other) {
@@ -229,6 +266,7 @@ option_description& option_description::operator=(const option_description& othe
   long_form = other.long_form;
   description_text = other.description_text;
   value_semantic_ptr = other.value_semantic_ptr;
+  declared_rules = other.declared_rules;
   names_changed();
   return *this;
 }
@@ -240,13 +278,17 @@ options_description::options_description(const options_description& other)
       help_line_width(other.help_line_width),
       groups_aligned(other.groups_aligned),
       entries(other.entries),
+      one_of_groups(other.one_of_groups),
+      holds_one_of_groups(other.holds_one_of_groups),
       index(std::make_unique<detail::name_index>()) {}
 
 options_description::options_description(const options_description& group, group_copy_tag)
     : caption_text(group.caption_text),
       help_line_width(group.help_line_width),
       groups_aligned(group.groups_aligned),
-      entries(group.entries) {}
+      entries(group.entries),
+      one_of_groups(group.one_of_groups),
+      holds_one_of_groups(group.holds_one_of_groups) {}
 
 // Everything that may throw comes first, so a failure changes nothing. The
 // index object stays, so a reference to options() stays valid.
@@ -254,11 +296,14 @@ options_description& options_description::operator=(const options_description& o
   if (this == &other) return *this;
   std::string caption = other.caption_text;
   std::vector<entry> copied = other.entries;
+  std::vector<std::vector<std::string>> copied_groups = other.one_of_groups;
   if (!index) index = std::make_unique<detail::name_index>();
   caption_text.swap(caption);
   help_line_width = other.help_line_width;
   groups_aligned = other.groups_aligned;
   entries.swap(copied);
+  one_of_groups.swap(copied_groups);
+  holds_one_of_groups = other.holds_one_of_groups;
   index->entries_replaced(*this);
   return *this;
 }
@@ -272,6 +317,9 @@ options_description& options_description::operator=(options_description&& other)
   groups_aligned = other.groups_aligned;
   entries.swap(other.entries);
   other.entries.clear();
+  one_of_groups = std::move(other.one_of_groups);
+  other.one_of_groups.clear();
+  holds_one_of_groups = std::exchange(other.holds_one_of_groups, false);
   if (!index) {
     index = std::move(other.index);
     return *this;
@@ -293,6 +341,7 @@ options_description& options_description::add(const options_description& group) 
     entries.pop_back();
     throw;
   }
+  holds_one_of_groups = holds_one_of_groups || group.holds_one_of_groups;
   return *this;
 }
 

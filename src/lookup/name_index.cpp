@@ -41,6 +41,15 @@ std::size_t hash_of(std::string_view name) {
   return static_cast<std::size_t>(hash);
 }
 
+// The rules of a declaration that store() follows, as option_keys' bits.
+std::uint8_t rules_of(const value_declaration& declared) {
+  std::uint8_t rules = 0;
+  if (declared.last_wins) rules |= option_keys::last_wins;
+  if (declared.is_deprecated) rules |= option_keys::deprecated;
+  if (declared.has_rare_texts() && !declared.aliases().empty()) rules |= option_keys::has_aliases;
+  return rules;
+}
+
 // Out of line: the lookups that throw are the rare ones.
 [[noreturn]] void throw_ambiguous(const std::string& name, const option_description& first,
                                   const option_description& second) {
@@ -73,24 +82,40 @@ bool name_tables::named_place::operator<(const named_place& other) const {
 }
 
 // Every name of the list goes in: the short form always ("" for an option
-// without one, which the empty name matches), the long name when it is not
-// empty, and the stem of a wildcard.
-void name_tables::rebuild(const option_list& options) {
+// without one, which the empty name matches), the long name and the aliases
+// when they are not empty, and the stem of a wildcard. The declarations are
+// read in the same pass, for their aliases and the rules store() follows.
+// The exact table is sized for the names counted first; aliases, which only
+// the declarations tell, make it again at its size with every name.
+bool name_tables::rebuild(const option_list& options) {
   std::size_t exact_count = 1;  // "" for every option without a short form
   for (const shared_ptr<option_description>& option : options) {
     if (!declaration_access::short_form(*option).empty()) ++exact_count;
     if (!option->long_name().empty()) ++exact_count;
   }
-  std::size_t slot_count = 4;
-  while (slot_count < 2 * exact_count) slot_count *= 2;
-  exact_names.assign(slot_count, exact_slot{});
+  reset_exact(exact_count);
+  std::vector<option_keys::placed_key>& keys = option_key_table.keys;
+  keys.assign(options.size(), option_keys::placed_key{});
   long_names.clear();
   stems.clear();
   stem_lengths.clear();
   long_names.reserve(options.size());
+  bool negatable = false;
+  bool aliases = false;
   for (std::size_t place = 0; place < options.size(); ++place) {
-    const std::string& long_name = options[place]->long_name();
-    insert_exact(declaration_access::short_form(*options[place]), place);
+    const option_description& option = *options[place];
+    insert_exact(declaration_access::short_form(option), place);
+    if (const value_declaration* declared = declaration_access::declaration(option)) {
+      keys[place].rules = rules_of(*declared);
+      negatable = negatable || declared->is_negatable;
+      if ((keys[place].rules & option_keys::has_aliases) != 0) {
+        aliases = true;
+        for (const std::string& alias : declared->aliases()) {
+          long_names.push_back(named_place{alias, place});
+        }
+      }
+    }
+    const std::string& long_name = option.long_name();
     if (long_name.empty()) continue;
     insert_exact(long_name, place);
     long_names.push_back(named_place{long_name, place});
@@ -100,10 +125,61 @@ void name_tables::rebuild(const option_list& options) {
     if (stem_lengths.size() <= stem_length) stem_lengths.resize(stem_length + 1);
     stem_lengths[stem_length] = 1;
   }
+  if (aliases) index_with_aliases(options);
   std::sort(long_names.begin(), long_names.end());
-  std::sort(stems.begin(), stems.end());
   mark_unextended_long_names();
+  std::sort(stems.begin(), stems.end());
   rank_keys(options);
+  return negatable;
+}
+
+// The exact table again, sized for the aliases too, with every short form
+// and every long name and alias.
+void name_tables::index_with_aliases(const option_list& options) {
+  reset_exact(1 + options.size() + long_names.size());
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    insert_exact(declaration_access::short_form(*options[place]), place);
+  }
+  for (const named_place& named : long_names) insert_exact(named.name, named.place);
+}
+
+// A negated name is "no-" and a long name or an alias of a negatable option
+// (no wildcard), unless an option has that name itself.
+void name_tables::rebuild_negated(const option_list& options, const name_tables& names) {
+  std::size_t count = 0;
+  for (const shared_ptr<option_description>& option : options) {
+    const value_declaration* declared = declaration_access::declaration(*option);
+    if (declared != nullptr && declared->is_negatable) count += 1 + declared->aliases().size();
+  }
+  made_names.clear();
+  made_names.reserve(count);
+  long_names.clear();
+  stems.clear();
+  stem_lengths.clear();
+  for (std::size_t place = 0; place < options.size(); ++place) {
+    const std::string& long_name = options[place]->long_name();
+    const value_declaration* declared = declaration_access::declaration(*options[place]);
+    if (declared == nullptr || !declared->is_negatable || is_wildcard(long_name)) continue;
+    const auto add = [&](const std::string& name) {
+      if (name.empty()) return;
+      std::string negated = "no-" + name;
+      if (names.find(negated, false).first != first_two::none_found) return;
+      made_names.push_back(std::move(negated));
+      long_names.push_back(named_place{made_names.back(), place});
+    };
+    add(long_name);
+    for (const std::string& alias : declared->aliases()) add(alias);
+  }
+  reset_exact(long_names.size());
+  for (const named_place& named : long_names) insert_exact(named.name, named.place);
+  std::sort(long_names.begin(), long_names.end());
+  mark_unextended_long_names();
+}
+
+void name_tables::reset_exact(std::size_t count) {
+  std::size_t slot_count = 4;
+  while (slot_count < 2 * count) slot_count *= 2;
+  exact_names.assign(slot_count, exact_slot{});
 }
 
 void name_tables::insert_exact(std::string_view name, std::size_t place) {
@@ -158,18 +234,19 @@ void name_tables::offer_names(const sorted_names& names, std::string_view name, 
 // a long name: with none of the latter, they are sorted already.
 void name_tables::rank_keys(const option_list& options) {
   const std::string no_name;
-  std::vector<const std::string*>& keys = option_key_table.keys;
-  keys.assign(options.size(), nullptr);
+  std::vector<option_keys::placed_key>& keys = option_key_table.keys;
   sorted_names order;
   order.reserve(options.size());
+  // An alias's name is not the option's own long name (it is held elsewhere).
   for (const named_place& named : long_names) {
-    if (named.name.find('*') == std::string_view::npos) order.push_back(named);
+    const bool own = named.name.data() == options[named.place]->long_name().data();
+    if (own && named.name.find('*') == std::string_view::npos) order.push_back(named);
   }
   const std::size_t long_name_keys = order.size();
   for (std::size_t place = 0; place < options.size(); ++place) {
     const std::string& key = options[place]->key(no_name);
     if (key.empty()) continue;
-    keys[place] = &key;
+    keys[place].key = &key;
     if (options[place]->long_name().empty()) order.push_back(named_place{key, place});
   }
   if (order.size() != long_name_keys) std::sort(order.begin(), order.end());
@@ -229,6 +306,38 @@ std::size_t name_index::find_place(const options_description& owner, const std::
   return found.first;
 }
 
+// A negated match is one that only the negated names give; without
+// negatable options this is what find_place() finds.
+name_match name_index::find_command_line_name(const options_description& owner,
+                                              const std::string& name, bool prefix_allowed) {
+  if (name.empty()) return {};
+  make_current(owner);
+  const first_two found = tables.find(name, prefix_allowed);
+  if (negated_tables.empty()) {
+    if (found.second != first_two::none_found) {
+      throw_ambiguous(name, *list[found.first], *list[found.second]);
+    }
+    if (found.first == first_two::none_found) return {};
+    return {list[found.first].get(), false};
+  }
+  first_two merged = found;
+  const first_two negated = negated_tables.find(name, prefix_allowed);
+  merged.offer(negated.first);
+  merged.offer(negated.second);
+  const auto negates = [&found](std::size_t place) {
+    return place != found.first && place != found.second;
+  };
+  if (merged.second != first_two::none_found) {
+    const auto alternative = [&](std::size_t place) {
+      const std::string& key = list[place]->key(name);
+      return negates(place) ? "no-" + key : key;
+    };
+    throw ambiguous_option(name, {alternative(merged.first), alternative(merged.second)});
+  }
+  if (merged.first == first_two::none_found) return {};
+  return {list[merged.first].get(), negates(merged.first)};
+}
+
 const option_keys& name_index::keys(const options_description& owner) {
   make_current(owner);
   return tables.keys();
@@ -275,7 +384,11 @@ void name_index::make(const options_description& owner) {
   take_new_entries(owner);
   list_made = true;
   enter_new_options();
-  tables.rebuild(list);
+  if (tables.rebuild(list)) {
+    negated_tables.rebuild_negated(list, tables);
+  } else if (!negated_tables.empty()) {
+    negated_tables = name_tables();
+  }
 }
 
 void name_index::take_new_entries(const options_description& owner) {

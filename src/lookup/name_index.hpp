@@ -5,7 +5,12 @@
 // Invariant: a lookup gives exactly what asking match() of every option of
 // the list in order gives: null when none matches, that option when one
 // does, and ambiguous_option with the keys of the first two matches, in
-// list order, when more do.
+// list order, when more do. A long name and the aliases of an option are
+// its long names alike. A command-line lookup also finds the negated names
+// ("no-" + a long name) of negatable options, each as one more long name of
+// its option, except where an option declares that very name itself; an
+// option that both a name and a negated name match counts once, as not
+// negated.
 //
 // When the list and the tables are made: together, at the first use (a
 // lookup, options(), keys()) after a change. Making them in add() instead
@@ -31,6 +36,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,13 +62,29 @@ struct first_two {
 
 // The keys of the options of a list by place, for store(): the key, or
 // null for an option whose key is empty or a wildcard's (the name given);
-// and the rank of the key among the keys in std::string order, or no_rank
+// the rank of the key among the keys in std::string order, or no_rank
 // where the key is null or shared with another option, so that a rank
-// stands for exactly one option.
+// stands for exactly one option; and the rules of its declaration that
+// store() follows, so that it need not ask the semantic for them.
 struct option_keys {
   static constexpr std::size_t no_rank = static_cast<std::size_t>(-1);
-  std::vector<const std::string*> keys;
+  // Bits of `rules`: set_last_wins(), deprecated(), alias().
+  static constexpr std::uint8_t last_wins = 1;
+  static constexpr std::uint8_t deprecated = 2;
+  static constexpr std::uint8_t has_aliases = 4;
+  struct placed_key {
+    const std::string* key = nullptr;
+    std::uint8_t rules = 0;
+  };
+  std::vector<placed_key> keys;
   std::vector<std::size_t> ranks;
+};
+
+// What a command-line lookup found: the option (null for none), and whether
+// the name was a negated one.
+struct name_match {
+  const option_description* option = nullptr;
+  bool negated = false;
 };
 
 // The tables over the names of one list of options. Names point into the
@@ -73,9 +95,16 @@ struct option_keys {
 // name or that a longer long name begins with.
 class name_tables {
  public:
-  void rebuild(const option_list& options);
+  // The names of the options: short forms, long names and aliases; true
+  // when an option is negatable.
+  bool rebuild(const option_list& options);
+  // The negated names of the negatable options of `options`, but those that
+  // `names` (the tables of their names) holds as names of their own.
+  void rebuild_negated(const option_list& options, const name_tables& names);
   first_two find(std::string_view name, bool prefix_allowed) const;
   const option_keys& keys() const { return option_key_table; }
+  // Whether the tables hold no long name (negated tables: no name at all).
+  bool empty() const { return long_names.empty(); }
 
  private:
   // The options a name matches exactly, as short form or long name. Not
@@ -96,6 +125,11 @@ class name_tables {
   };
   using sorted_names = std::vector<named_place>;
 
+  // Sizes the exact table for `count` names, at least, and empties it.
+  void reset_exact(std::size_t count);
+  // Makes the exact table again for the names of `options` and their
+  // aliases, which long_names holds.
+  void index_with_aliases(const option_list& options);
   void insert_exact(std::string_view name, std::size_t place);
   std::size_t exact_slot_of(std::string_view name, std::size_t hash) const;
   static void offer_names(const sorted_names& names, std::string_view name, bool prefix_allowed,
@@ -112,6 +146,9 @@ class name_tables {
   sorted_names stems;              // wildcard long names without their last "*"
   std::vector<char> stem_lengths;  // by length: 1 when a stem has that length, else 0
   option_keys option_key_table;
+  // The negated names, which no option holds; reserved before they are
+  // made, so that the names' views into them stay valid.
+  std::vector<std::string> made_names;
 };
 
 // What one collection derives from its entries, for options() and lookups.
@@ -131,6 +168,11 @@ class name_index {
   // As find, but the place of the option in options(), or none_found.
   std::size_t find_place(const options_description& owner, const std::string& name,
                          bool prefix_allowed);
+  // As find_place, also through the negated names of negatable options, as
+  // the command line finds names; an ambiguous_option names a negated match
+  // "no-" + its key.
+  name_match find_command_line_name(const options_description& owner, const std::string& name,
+                                    bool prefix_allowed);
   // The keys of the options by place; valid until the next change.
   const option_keys& keys(const options_description& owner);
 
@@ -164,6 +206,7 @@ class name_index {
   std::size_t entries_taken = 0;    // the owner's entries whose options are in `list`
   std::size_t options_entered = 0;  // the first places of `list`, whose options list this index
   name_tables tables;
+  name_tables negated_tables;  // empty unless an option is negatable
 };
 
 }  // namespace zorvat::argvane::detail

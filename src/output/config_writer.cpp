@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/delimited_texts.hpp"
 #include "store/storage_access.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/config_writer.hpp"
@@ -67,16 +68,17 @@ std::string comment_text(const std::string& text) {
 // semantic, which knows whether its reader takes enclosing quotes off, else
 // as it is (an untyped value keeps its token whole). Any other value given by
 // a source is written from its tokens, which read back into the same value
-// whatever its type. An occurrence of an option that may take no token (a
-// switch) adds to its value without adding a token, so such an option's
-// tokens need not make its whole value: its semantic writes it, as it writes
-// a default.
+// whatever its type (`from_tokens` tells so). An occurrence of an option that
+// may take no token (a switch) adds to its value without adding a token, so
+// such an option's tokens need not make its whole value: its semantic writes
+// it, as it writes a default.
 bool texts_of(const variable_value& entry, const value_semantic* semantic,
-              std::vector<std::string>& texts) {
+              std::vector<std::string>& texts, bool& from_tokens) {
   const any& value = entry.holder();
   const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
   const auto* text = std::any_cast<std::string>(&value);
   const auto* list = std::any_cast<std::vector<std::string>>(&value);
+  from_tokens = false;
   if (text != nullptr || list != nullptr) {
     if (writer != nullptr && writer->write_texts(value, texts)) return true;
     if (text != nullptr) {
@@ -90,9 +92,19 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
   const bool every_occurrence_has_tokens = semantic == nullptr || semantic->min_tokens() > 0;
   if (!entry.is_defaulted() && !tokens.empty() && every_occurrence_has_tokens) {
     texts = tokens;
+    from_tokens = true;
     return true;
   }
   return writer != nullptr && writer->write_texts(value, texts);
+}
+
+// The texts of `entry`, one per line: a delimited list's one per element.
+bool line_texts_of(const variable_value& entry, const value_semantic* semantic,
+                   std::vector<std::string>& texts) {
+  bool from_tokens = false;
+  if (!texts_of(entry, semantic, texts, from_tokens)) return false;
+  const char delimiter = detail::delimiter_of(semantic);
+  return delimiter == '\0' || detail::delimited_texts(texts, delimiter, from_tokens);
 }
 
 bool all_fit(const std::vector<std::string>& texts) {
@@ -116,8 +128,9 @@ void write_entry(std::ostream& out, const std::string& name, bool readable_name,
   const value_semantic* semantic = storage_access::semantic(entry).get();
   if (semantic == nullptr) semantic = declared_semantic;
   std::vector<std::string> texts;
-  const bool written = readable_name && fits_as_name(name) && texts_of(entry, semantic, texts) &&
-                       all_fit(texts) && !reads_as_section(name, texts);
+  const bool written = readable_name && fits_as_name(name) &&
+                       line_texts_of(entry, semantic, texts) && all_fit(texts) &&
+                       !reads_as_section(name, texts);
   if (written && texts.empty()) return;  // an empty list: nothing to read back
   if (with_origins && entry.origin().kind() != source_kind::none) {
     out << "# " << comment_text(to_string(entry.origin())) << '\n';

@@ -250,7 +250,7 @@ std::string help_description(const option_description& option) {
 
 bool is_shown_in_help(const option_description& option) {
   const value_declaration* declared = declaration_access::declaration(option);
-  return declared == nullptr || !declared->is_hidden;
+  return declared == nullptr || (!declared->is_hidden && !declared->is_deprecated);
 }
 
 void print_two_column_section(std::ostream& out, const std::string& caption,

@@ -18,10 +18,11 @@ class options_description;
 
 namespace zorvat::argvane::detail {
 
-// What the help shows of `option`: its names ("-s [ --long ]"), its
-// parameter ("arg (=90)"; "" for an option that takes no value), its help
-// text with "[env: NAME]" at the end for an option that names its
-// environment variable, and whether it is shown at all (not hidden()).
+// What the help shows of `option`: its names ("-s [ --long ]",
+// "--[no-]long" for a negatable option), its parameter ("arg (=90)"; "" for
+// an option that takes no value), its help text with "[env: NAME]" at the
+// end for an option that names its environment variable, and whether it is
+// shown at all (neither hidden() nor deprecated()).
 std::string help_names(const option_description& option);
 std::string help_parameter(const option_description& option);
 std::string help_description(const option_description& option);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/delimited_texts.hpp"
 #include "output/toml_text.hpp"
 #include "store/storage_access.hpp"
 #include "text/text_helpers.hpp"
@@ -153,8 +155,9 @@ outcome append_array(std::string& out, const elements& values, bool quotes_remov
   return outcome::written;
 }
 
-// The value as TOML when it holds an `element` or a list of them; false
-// when it holds neither.
+// The value as TOML when it holds an `element`, a list of them or an
+// optional one (written as its value; nothing when empty); false when it
+// holds none of these.
 template <class element>
 bool append_typed(std::string& out, const any& value, bool quotes_removed, outcome& result) {
   if (const auto* single = std::any_cast<element>(&value)) {
@@ -163,6 +166,15 @@ bool append_typed(std::string& out, const any& value, bool quotes_removed, outco
   }
   if (const auto* list = std::any_cast<std::vector<element>>(&value)) {
     result = append_array<element>(out, *list, quotes_removed);
+    return true;
+  }
+  if (const auto* optional = std::any_cast<std::optional<element>>(&value)) {
+    if (!optional->has_value()) {
+      result = outcome::empty_list;
+    } else {
+      result =
+          append_element(out, **optional, quotes_removed) ? outcome::written : outcome::not_written;
+    }
     return true;
   }
   return false;
@@ -174,17 +186,31 @@ bool append_any_typed(std::string& out, const any& value, bool quotes_removed, o
 }
 
 // The texts a value of another type is read from: its tokens, as write_config
-// writes them, or, for a default and a switch, what its semantic writes.
+// writes them (split at the delimiter of a delimited list), or, for a default
+// and a switch, what its semantic writes.
 bool texts_of(const variable_value& entry, const value_semantic* semantic,
               std::vector<std::string>& texts) {
   const std::vector<std::string>& tokens = storage_access::tokens(entry);
   const bool every_occurrence_has_tokens = semantic == nullptr || semantic->min_tokens() > 0;
   if (!entry.is_defaulted() && !tokens.empty() && every_occurrence_has_tokens) {
     texts = tokens;
+    const char delimiter = detail::delimiter_of(semantic);
+    if (delimiter != '\0') detail::delimited_texts(texts, delimiter, true);
     return true;
   }
   const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
   return writer != nullptr && writer->write_texts(entry.holder(), texts);
+}
+
+// Whether the elements of a delimited list read back one by one: none holds
+// the delimiter (a list without one always does).
+bool elements_read_back(const variable_value& entry, const value_semantic* semantic) {
+  const char delimiter = detail::delimiter_of(semantic);
+  if (delimiter == '\0') return true;
+  const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
+  std::vector<std::string> texts;
+  if (writer == nullptr || !writer->write_texts(entry.holder(), texts)) return true;
+  return detail::delimited_texts(texts, delimiter, false);
 }
 
 // A counter reads one boolean per record: a count of n is n times true (0:
@@ -216,6 +242,7 @@ outcome append_count(std::string& out, const variable_value& entry,
 outcome append_value(std::string& out, const variable_value& entry,
                      const value_semantic* semantic) {
   if (is_counter(semantic)) return append_count(out, entry, semantic);
+  if (!elements_read_back(entry, semantic)) return outcome::not_written;
   const bool quotes_removed = removes_quotes(semantic);
   outcome result = outcome::not_written;
   if (append_any_typed<bool, std::string, std::wstring, int, unsigned, long, unsigned long,

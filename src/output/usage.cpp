@@ -57,16 +57,21 @@ std::string parameter_of(const detail::value_declaration* declared) {
   return declared != nullptr ? detail::shown_parameter(*declared) : arg;
 }
 
-// "[-i]", "[-e PATTERN]...", "-o FILE", "[--color[=WHEN]]", "[-c[WHEN]]".
+// "[-i]", "[-e PATTERN]...", "-o FILE", "[--color[=WHEN]]", "[-c[WHEN]]";
+// a negatable option by its long name: "[--[no-]verbose]".
 std::string option_part(const option_description& option) {
   const std::string& short_form = declaration_access::short_form(option);
   const value_semantic* semantic = declaration_access::semantic(option);
   const detail::value_declaration* declared = declaration_access::declaration(option);
-  std::string text = short_form.empty() ? "--" + option.long_name() : short_form;
+  const bool negatable = declared != nullptr && declared->is_negatable;
+  const bool by_long_name = negatable || short_form.empty();
+  std::string text = negatable      ? "--[no-]" + option.long_name()
+                     : by_long_name ? "--" + option.long_name()
+                                    : short_form;
   if (semantic != nullptr && semantic->max_tokens() > 0) {
     const std::string parameter = parameter_of(declared);
     if (declared != nullptr && declared->has_implicit_value) {
-      text += short_form.empty() ? "[=" + parameter + "]" : "[" + parameter + "]";
+      text += by_long_name ? "[=" + parameter + "]" : "[" + parameter + "]";
     } else {
       text += " " + parameter;
     }
@@ -89,7 +94,7 @@ std::vector<std::string> parts_of(const options_description& options,
   for (const shared_ptr<option_description>& option : options.options()) {
     if (is_wildcard(*option)) continue;
     const detail::value_declaration* declared = declaration_access::declaration(*option);
-    if (declared != nullptr && declared->is_hidden) continue;
+    if (declared != nullptr && (declared->is_hidden || declared->is_deprecated)) continue;
     if (is_positional_name(runs, option->long_name())) continue;
     parts.push_back(option_part(*option));
   }

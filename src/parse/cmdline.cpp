@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "declare/declaration_access.hpp"
+#include "lookup/name_index.hpp"
 #include "parse/style_rules.hpp"
 #include "records/token_list_access.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
@@ -98,9 +99,7 @@ unsigned min_tokens_of(const option_description& option) {
 // An option with an implicit value reads only a value attached to its own
 // token: a following token is never its value.
 bool takes_following_tokens(const option_description& option) {
-  const value_semantic* semantic = detail::declaration_access::semantic(option);
-  if (semantic == nullptr) return true;
-  const detail::value_declaration* declared = semantic->declaration();
+  const detail::value_declaration* declared = detail::declaration_access::declaration(option);
   return declared == nullptr || !declared->has_implicit_value;
 }
 
@@ -121,6 +120,28 @@ void take_value_tokens(basic_option<char>& record, unsigned min_tokens, unsigned
   const std::size_t wanted = held < max_tokens ? max_tokens - held : 0;
   const std::size_t count = std::min(wanted, rest.size());
   for (std::size_t taken = 0; taken < count; ++taken) rest.take_into(record.value_tokens);
+}
+
+// The option a name of the command line denotes, and whether the name is a
+// negated one ("no-verbose"); no option without a description.
+detail::name_match find_command_line_option(const options_description* declared,
+                                            const std::string& name, bool prefix_allowed) {
+  detail::name_index* index =
+      declared != nullptr ? detail::declaration_access::index(*declared) : nullptr;
+  if (index == nullptr) return {};
+  return index->find_command_line_name(*declared, name, prefix_allowed);
+}
+
+// A negated name gives its option the boolean word "false" and takes no
+// value: one attached to it ("--no-verbose=1") is an extra parameter of the
+// name as written.
+void finish_negated(basic_option<char>& record, const option_description& option) {
+  if (!record.value_tokens.empty()) {
+    throw invalid_command_line_syntax(record.option_key,
+                                      invalid_command_line_syntax::value_surplus);
+  }
+  record.option_key = option.key(option.long_name());
+  record.value_tokens.push_back("false");
 }
 
 // Numbers the records without a name 0, 1, 2, ... in order and, with a
@@ -467,10 +488,16 @@ void cmdline::finish_option(basic_option<char>& record, std::vector<std::string>
 
 void cmdline::finish_option_at(basic_option<char>& record, token_cursor& rest) {
   if (record.option_key.empty()) return;
-  const option_description* option = find_option(record.option_key, prefix_matching());
+  const detail::name_match found =
+      find_command_line_option(declared_options, record.option_key, prefix_matching());
+  const option_description* option = found.option;
   if (option == nullptr) {
     if (!unregistered_allowed) throw unknown_option(record.option_key);
     record.is_unregistered = true;
+    return;
+  }
+  if (found.negated) {
+    finish_negated(record, *option);
     return;
   }
   // A record named by its option's long name already holds the key: the
@@ -604,8 +631,8 @@ void cmdline::dos_option_at(token_cursor& rest, record_list& records) {
 }
 
 // Takes a token only when the text after its dash (or slash) up to the first
-// `=` names a declared option; the token is then rewritten in place to the
-// two-dash form and read as a long option.
+// `=` names a declared option (a negated name too); the token is then
+// rewritten in place to the two-dash form and read as a long option.
 //   "-verbose=2" -> "--verbose=2" -> {"verbose", "2"}
 //   "/verbose"   -> "--verbose"   -> {"verbose"}   (with short_with_slash)
 void cmdline::disguised_long_option_at(token_cursor& rest, record_list& records) {
@@ -616,7 +643,8 @@ void cmdline::disguised_long_option_at(token_cursor& rest, record_list& records)
   if (!dash_form && !slash_form) return;
   const std::size_t equals = token.find('=');
   const std::size_t name_length = equals == std::string::npos ? std::string::npos : equals - 1;
-  if (find_option(token.substr(1, name_length), prefix_matching()) == nullptr) return;
+  const std::string name = token.substr(1, name_length);
+  if (find_command_line_option(declared_options, name, prefix_matching()).option == nullptr) return;
   token.insert(0, 1, '-');
   if (token[1] == '/') token[1] = '-';
   long_option_at(rest, records);

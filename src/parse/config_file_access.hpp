@@ -15,8 +15,9 @@ class options_description;
 
 namespace zorvat::argvane::detail {
 
-// Every declared long name, the names a configuration file may use. Throws
-// error "long name required for config file" for an option without one.
+// Every declared long name and alias, the names a configuration file may
+// use. Throws error "long name required for config file" for an option
+// without a long name.
 std::set<std::string> config_file_names(const options_description& description);
 
 // Opens `file_name` for reading. Throws error "cannot open config file

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "declare/declaration_access.hpp"
 #include "parse/config_file_access.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -21,6 +22,9 @@ std::set<std::string> detail::config_file_names(const options_description& descr
   for (const shared_ptr<option_description>& declared : description.options()) {
     if (declared->long_name().empty()) throw error("long name required for config file");
     names.insert(declared->long_name());
+    if (const value_declaration* rules = declaration_access::declaration(*declared)) {
+      names.insert(rules->aliases().begin(), rules->aliases().end());
+    }
   }
   return names;
 }

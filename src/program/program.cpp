@@ -2,10 +2,12 @@
 // sequence a program's main() would otherwise write by hand.
 #include "zorvat/argvane/program.hpp"
 
+#include <cstddef>
 #include <iostream>
 #include <string>
 
 #include "program/program_name.hpp"
+#include "report/warnings.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsers.hpp"
@@ -30,11 +32,13 @@ std::optional<int> handle(int argc, const char* const argv[], const options_desc
     command_line_parser parser(argc, argv);
     parser.options(options);
     if (positional != nullptr) parser.positional(*positional);
+    const std::size_t warnings_before = map.warnings().size();
     store(parser.run(), map);
     if (asks_for_help(options, map)) {
       std::cout << usage(program, options, positional) << '\n' << options;
       return 0;
     }
+    detail::write_warnings(std::cerr, program, map.warnings(), warnings_before);
     notify(map);
   } catch (const error& failure) {
     std::cerr << program << ": " << diagnostic(failure, &options) << '\n'

@@ -1,6 +1,7 @@
 // program: its settings, and run(), which reads every source into the maps
 // of the levels, prints the help or the version when asked, checks and
 // notifies, and reports a user's error with the usage line of its level.
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,12 +10,13 @@
 #include <vector>
 
 #include "declare/positional_access.hpp"
-#include "parse/command_set_parser.hpp"
 #include "expand/response_file_expansion.hpp"
+#include "parse/command_set_parser.hpp"
 #include "parse/style_rules.hpp"
 #include "program/config_sections.hpp"
 #include "program/program_levels.hpp"
 #include "program/program_name.hpp"
+#include "report/warnings.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/parsers.hpp"
@@ -79,7 +81,10 @@ class program_run {
  public:
   // A flat program: its one level, into `map`.
   program_run(const run_settings& given_settings, const program_level& flat, variables_map& map)
-      : settings(given_settings), path_levels{&flat}, maps{&map} {}
+      : settings(given_settings),
+        path_levels{&flat},
+        maps{&map},
+        warnings_before{map.warnings().size()} {}
   // A program with commands, into `values`.
   program_run(const run_settings& given_settings, detail::program_levels& commands,
               command_values& values)
@@ -94,8 +99,7 @@ class program_run {
     read_environment();
     read_config_file();
     if (auto status = help_or_version()) return status;
-    // Warnings about the values stored belong here, after every source and
-    // before the checks.
+    write_warnings();
     notify_levels();
     return std::nullopt;
   }
@@ -143,6 +147,7 @@ class program_run {
     for (std::size_t depth = 0; depth < read.levels.size(); ++depth) {
       path_levels.push_back(&command_levels->of(read.levels[depth].command));
       maps.push_back(map_for(depth, read.levels.size()));
+      warnings_before.push_back(maps.back()->warnings().size());
       store_at(depth, std::move(read.levels[depth].records));
     }
   }
@@ -240,6 +245,15 @@ class program_run {
     }
   }
 
+  // The warnings that storing every source gave, level by level, the top
+  // one first: after every source, before the checks, which may fail.
+  void write_warnings() const {
+    for (std::size_t depth = 0; depth < maps.size(); ++depth) {
+      detail::write_warnings(settings.errors, settings.name, maps[depth]->warnings(),
+                             warnings_before[depth]);
+    }
+  }
+
   // notify() of every level, the top one first.
   void notify_levels() {
     for (std::size_t depth = 0; depth < path_levels.size(); ++depth) {
@@ -293,6 +307,8 @@ class program_run {
   std::vector<std::string> path;
   std::vector<const program_level*> path_levels;
   std::vector<variables_map*> maps;
+  // How many warnings each map held before the run, which it does not write.
+  std::vector<std::size_t> warnings_before;
   std::vector<std::unique_ptr<variables_map>> between;
   std::unique_ptr<detail::config_sections> config;
 };

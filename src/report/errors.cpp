@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/text_helpers.hpp"
 #include "zorvat/argvane/convert.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/types.hpp"
@@ -150,6 +151,13 @@ invalid_option_value::invalid_option_value(const std::string& value)
 invalid_option_value::invalid_option_value(const std::wstring& value)
     : validation_error(invalid_value_message(convert_value(value))) {}
 
+invalid_option_value::invalid_option_value(const std::string& value, const std::string& expected)
+    : validation_error(invalid_value_message(value) + " (expected " + expected + ")") {}
+
+invalid_option_value::invalid_option_value(const std::wstring& value, const std::string& expected)
+    : validation_error(invalid_value_message(convert_value(value)) + " (expected " + expected +
+                       ")") {}
+
 invalid_option_value::~invalid_option_value() = default;
 
 too_many_positional_options_error::too_many_positional_options_error(const std::string& message)
@@ -162,12 +170,7 @@ invalid_command_line_style::~invalid_command_line_style() = default;
 
 namespace {
 
-// An option key as a message quotes it: '--name', or '-x' for a short-only
-// option, whose key keeps its dash.
-std::string quoted_option(const std::string& key) {
-  if (!key.empty() && key.front() == '-') return "'" + key + "'";
-  return "'--" + key + "'";
-}
+using detail::quoted_option;
 
 std::shared_ptr<const std::vector<std::string>> shared_names(std::vector<std::string> names) {
   return std::make_shared<const std::vector<std::string>>(std::move(names));
@@ -222,5 +225,22 @@ option_conflict::option_conflict(const std::string& first, const std::string& se
 option_conflict::~option_conflict() = default;
 
 const std::vector<std::string>& option_conflict::option_names() const noexcept { return *names; }
+
+namespace {
+
+// "'--json', '--yaml', '--text'": the options of a group, for missing_one_of.
+std::string quoted_options(const std::vector<std::string>& keys) {
+  std::string text;
+  for (const std::string& key : keys) text += (text.empty() ? "" : ", ") + quoted_option(key);
+  return text;
+}
+
+}  // namespace
+
+missing_one_of::missing_one_of(const std::vector<std::string>& options)
+    : error("one of " + quoted_options(options) + " is required"), names(shared_names(options)) {}
+missing_one_of::~missing_one_of() = default;
+
+const std::vector<std::string>& missing_one_of::option_names() const noexcept { return *names; }
 
 }  // namespace zorvat::argvane

@@ -8,6 +8,7 @@
 
 #include "report/suggestions.hpp"
 #include "text/text_helpers.hpp"
+#include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/diagnostics.hpp"
 #include "zorvat/argvane/options_description.hpp"
 
@@ -160,6 +161,10 @@ std::vector<std::string> suggest_options(const options_description& options,
   for (const shared_ptr<option_description>& option : options.options()) {
     const std::string& long_name = option->long_name();
     if (long_name.empty() || detail::is_wildcard(long_name)) continue;
+    const value_semantic* semantic = option->semantic().get();
+    const detail::value_declaration* declared =
+        semantic != nullptr ? semantic->declaration() : nullptr;
+    if (declared != nullptr && declared->is_deprecated) continue;
     ranking.offer(long_name);
   }
   return ranking.best();

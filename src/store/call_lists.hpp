@@ -82,6 +82,8 @@ struct known_key {
   variable_value* entry = nullptr;
   // Whether the entry keeps the tokens its value is made from.
   bool keeps_tokens = false;
+  // Whether a record of the key replaces the value (set_last_wins()).
+  bool last_wins = false;
 
   bool matches(const std::string& other) const { return key != nullptr && *key == other; }
 };

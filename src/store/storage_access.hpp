@@ -40,6 +40,8 @@ class storage_access {
   static std::vector<std::string>& final_names(variables_map& map) { return map.final_names; }
   // The checks notify() runs (see constraints/notify_checks.hpp).
   static std::vector<notify_check>& notify_checks(variables_map& map) { return map.notify_checks; }
+  // The warnings store() calls gave.
+  static std::vector<std::string>& warnings(variables_map& map) { return map.warning_texts; }
 };
 
 // Whether `value` holds a T. Equal types have equal names, so a name whose

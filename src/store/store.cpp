@@ -1,8 +1,11 @@
 // store(): parse records become values in the map through their options'
-// value semantics; the first source to set a non-composing option fixes it,
-// and defaults fill what no source set.
+// value semantics; the first source to set a non-composing option fixes it
+// (within one source the last occurrence of a last-wins option wins),
+// records of an alias go under the option's own key, deprecated options are
+// warned about, and defaults fill what no source set.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,8 @@
 #include "records/token_list_access.hpp"
 #include "store/call_lists.hpp"
 #include "store/final_name_list.hpp"
+#include "store/occurrence_rules.hpp"
+#include "store/record_tokens.hpp"
 #include "store/storage_access.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
@@ -30,6 +35,7 @@ namespace {
 
 using detail::holds_name;
 using detail::inline_options;
+using detail::keep_tokens;
 using detail::keeps_tokens;
 using detail::known_key;
 using detail::known_keys;
@@ -71,12 +77,6 @@ void describe_failure(error& failure, const value_origin& origin, const std::str
   if (failure.option_name().empty() && !key.empty()) failure.set_option_name(key);
 }
 
-// Adds the tokens of `record` to those the entry's value was made from.
-void keep_tokens(variable_value& entry, const basic_option<char>& record) {
-  std::vector<std::string>& tokens = storage_access::tokens(entry);
-  for (const std::string& token : record.value_tokens) tokens.push_back(token);
-}
-
 // Copies of the distinct names that [first, last) point to, sorted by
 // shorter_or_before.
 std::vector<std::string> sorted_distinct_names(const std::string** first,
@@ -108,6 +108,14 @@ void merge_names(std::vector<std::string>& names, std::vector<std::string>& adde
   }
 }
 
+// The keys of the declared options; null when none are declared.
+const detail::option_keys* keys_of(detail::name_index* index,
+                                   const options_description* description,
+                                   const std::vector<shared_ptr<option_description>>& options) {
+  if (index == nullptr || options.empty()) return nullptr;
+  return &index->keys(*description);
+}
+
 // One call meets no more new keys than it has records or declared options.
 std::size_t most_new_keys(const basic_parsed_options<char>& parsed) {
   return std::min(parsed.records.size(), options_of(parsed.source_description).size());
@@ -134,20 +142,19 @@ class store_call {
         name_index(index_of(description)),
         declared_options(options_of(description)),
         records(parsed.records),
-        movable_records(movable),
+        tokens(records, movable, utf8),
         entries(map),
         final_names(storage_access::final_names(map)),
-        utf8_tokens(utf8),
         met_keys(records.size(), most_new_keys(parsed)),
         stored_here(declared_options.size()),
-        ranked_entries(declared_options.size()) {
+        option_keys(keys_of(name_index, description, declared_options)),
+        // A map that starts empty holds only what this call makes: its
+        // entries then go in at places known from the key ranks, without
+        // comparisons.
+        ranked_inserts(option_keys != nullptr && entries.empty()),
+        ranked_entries(declared_options.size()),
+        rules(option_keys, declared_options, storage_access::warnings(map)) {
     fixed_keys.reserve(most_new_keys(parsed));
-    // A map that starts empty holds only what this call makes: its entries
-    // then go in at places known from the key ranks, without comparisons.
-    if (name_index != nullptr && !declared_options.empty()) {
-      option_keys = &name_index->keys(*description);
-      ranked_inserts = entries.empty();
-    }
   }
 
   void store_records();
@@ -162,20 +169,6 @@ class store_call {
   std::size_t store_first_occurrence(std::size_t index);
   // Parses record `index` into the known entry.
   void store_known(const known_key& known, std::size_t index);
-  // Lets `semantic` parse record `index` (and those joined to it) into
-  // `holder`: their tokens, given to it when the records are given up. A
-  // validation_error leaves with the option's name set, as the same object.
-  // When the holder was empty, whatever a failed parse wrote into it is
-  // dropped: it is no value, and the entry stays empty.
-  void parse_record(const value_semantic& semantic, any& holder, std::size_t index);
-  // Joins to the given-up tokens of record `index` those of the records
-  // after it that share its key, as long as its list can take them without
-  // moving a token (a positional list taken from a command line); returns
-  // the index of the first record not joined.
-  std::size_t join_run(std::size_t index);
-  // Gives the records after `index`, up to `end`, back the tokens join_run()
-  // joined to those of record `index`.
-  void split_run(std::size_t index, std::size_t end) noexcept;
   // The place in declared_options of the option `key` names, matched
   // exactly (no prefixes); throws unknown_option or ambiguous_option.
   std::size_t find_place(const std::string& key) const;
@@ -206,10 +199,9 @@ class store_call {
   detail::name_index* name_index;
   const std::vector<shared_ptr<option_description>>& declared_options;
   const std::vector<basic_option<char>>& records;
-  std::vector<basic_option<char>>* movable_records;
+  detail::record_tokens tokens;
   value_map& entries;
   std::vector<std::string>& final_names;
-  bool utf8_tokens;
   // key() may return its argument, so the argument lives as long as the call.
   const std::string no_name;
 
@@ -225,17 +217,17 @@ class store_call {
   std::vector<std::string> newly_fixed;
   // The entries apply_defaults made, to be taken back if it throws.
   small_list<value_map::iterator, inline_options> defaulted_entries;
-  // The tokens of a record whose list keeps no vector, as parse() reads them.
-  std::vector<std::string> scratch_tokens;
   // The keys and key ranks of the declared options (null when none are
   // declared). When the map started empty (`ranked_inserts`), the entries made by
   // rank, and whether every entry of the map is one of them (an entry under
   // another key, such as a wildcard's, sends the defaults back to searching
   // the map).
-  const detail::option_keys* option_keys = nullptr;
-  bool ranked_inserts = false;
+  const detail::option_keys* option_keys;
+  bool ranked_inserts;
   small_table<ranked_entry, inline_options> ranked_entries;
   bool only_ranked_entries = true;
+  // Aliases, last wins and deprecation, from option_keys' rules.
+  detail::occurrence_rules rules;
 };
 
 void store_call::store_records() {
@@ -258,47 +250,12 @@ void store_call::store_records() {
 }
 
 void store_call::store_known(const known_key& known, std::size_t index) {
-  parse_record(*known.semantic, storage_access::value(*known.entry), index);
+  if (known.last_wins) {
+    tokens.parse_again(*known.entry, *known.semantic, known.keeps_tokens, index);
+    return;
+  }
+  tokens.parse(*known.semantic, storage_access::value(*known.entry), index);
   if (known.keeps_tokens) keep_tokens(*known.entry, records[index]);
-}
-
-void store_call::parse_record(const value_semantic& semantic, any& holder, std::size_t index) {
-  const basic_option<char>& record = records[index];
-  const bool holder_was_empty = !holder.has_value();
-  try {
-    if (movable_records != nullptr) {
-      semantic.parse_tokens(holder, (*movable_records)[index].value_tokens, utf8_tokens);
-    } else {
-      semantic.parse(holder,
-                     detail::token_list_access::as_vector(record.value_tokens, scratch_tokens),
-                     utf8_tokens);
-    }
-  } catch (validation_error& failure) {
-    if (holder_was_empty) holder.reset();
-    failure.set_option_name(record.option_key);
-    throw;
-  } catch (...) {
-    if (holder_was_empty) holder.reset();
-    throw;
-  }
-}
-
-std::size_t store_call::join_run(std::size_t index) {
-  const std::string& key = records[index].option_key;
-  token_list& tokens = (*movable_records)[index].value_tokens;
-  std::size_t next = index + 1;
-  while (next < records.size() && records[next].option_key == key &&
-         detail::token_list_access::join(tokens, (*movable_records)[next].value_tokens)) {
-    ++next;
-  }
-  return next;
-}
-
-void store_call::split_run(std::size_t index, std::size_t end) noexcept {
-  for (std::size_t next = end - 1; next > index; --next) {
-    detail::token_list_access::split_last((*movable_records)[index].value_tokens,
-                                          (*movable_records)[next].value_tokens);
-  }
 }
 
 std::size_t store_call::find_place(const std::string& key) const {
@@ -309,7 +266,9 @@ std::size_t store_call::find_place(const std::string& key) const {
 }
 
 // Every option found by place comes with the keys of its collection.
-const std::string* store_call::key_of(std::size_t place) const { return option_keys->keys[place]; }
+const std::string* store_call::key_of(std::size_t place) const {
+  return option_keys->keys[place].key;
+}
 
 std::size_t store_call::rank_of(std::size_t place) const {
   return !ranked_inserts || place == no_place ? no_rank : option_keys->ranks[place];
@@ -350,25 +309,35 @@ std::pair<value_map::iterator, bool> store_call::entry_for(const std::string& ke
 // records of its key at once; a throw gives the records theirs back.
 std::size_t store_call::store_first_occurrence(std::size_t index) {
   const basic_option<char>& record = records[index];
-  const std::string& key = record.option_key;
-  if (key.empty() || holds_name(final_names, key)) return index + 1;
-  const std::size_t place = find_place(key);
+  const std::string& record_key = record.option_key;
+  if (record_key.empty() || holds_name(final_names, record_key)) return index + 1;
+  const std::size_t place = find_place(record_key);
+  const std::uint8_t option_rules = rules.of(place);
+  const std::string* entry_key = rules.entry_key(record_key, place, option_rules, final_names);
+  if (entry_key == nullptr) return index + 1;
+  const std::string& key = *entry_key;
   const option_description& declared = *declared_options[place];
   shared_ptr<const value_semantic> semantic = semantic_of(declared);
   const std::string* declared_key = key_of(place);
   const bool own_key = declared_key != nullptr && *declared_key == key;
   const auto [position, inserted] = entry_for(key, own_key ? place : no_place);
   variable_value& entry = position->second;
+  const bool last_wins = (option_rules & detail::option_keys::last_wins) != 0;
+  if (last_wins && !inserted && rules.set_in_this_call(entry)) {
+    const bool keeps = keeps_tokens(storage_access::value(entry));
+    tokens.parse_again(entry, *semantic, keeps, index);
+    met_keys.remember({&record_key, storage_access::semantic(entry).get(), &entry, keeps, true});
+    return index + 1;
+  }
   if (storage_access::defaulted(entry)) entry = variable_value();
   if (!semantic->is_composing()) fixed_keys.push_back(&key);
   if (inserted && own_key) stored_here[place] = true;
   any& holder = storage_access::value(entry);
-  const bool joins = movable_records != nullptr && semantic->joins_occurrences(utf8_tokens);
-  const std::size_t end = joins ? join_run(index) : index + 1;
+  const std::size_t end = tokens.joins(*semantic) ? tokens.join_run(index) : index + 1;
   try {
-    parse_record(*semantic, holder, index);
+    tokens.parse(*semantic, holder, index);
   } catch (...) {
-    split_run(index, end);
+    tokens.split_run(index, end);
     throw;
   }
   storage_access::semantic(entry) = std::move(semantic);
@@ -378,7 +347,8 @@ std::size_t store_call::store_first_occurrence(std::size_t index) {
   if (origin.kind() == source_kind::none) origin = record.origin;
   const bool keeps = keeps_tokens(holder);
   if (keeps) keep_tokens(entry, record);
-  met_keys.remember({&key, storage_access::semantic(entry).get(), &entry, keeps});
+  rules.stored(place, entry, key, record.origin, option_rules);
+  met_keys.remember({&record_key, storage_access::semantic(entry).get(), &entry, keeps, last_wins});
   return end;
 }
 

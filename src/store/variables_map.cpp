@@ -56,6 +56,7 @@ void variables_map::clear() noexcept {
   value_map::clear();
   final_names.clear();
   notify_checks.clear();
+  warning_texts.clear();
 }
 
 variables_map::iterator variables_map::erase(iterator position) {

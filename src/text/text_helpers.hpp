@@ -1,6 +1,6 @@
 // Small text helpers that several units of the library share (private to
-// the library): a prefix test, the two ways the library folds case, and the
-// wildcard test of a long name.
+// the library): a prefix test, the two ways the library folds case, the
+// wildcard test of a long name, and an option key as messages quote it.
 #pragma once
 
 #include <cctype>
@@ -49,6 +49,13 @@ inline char lower_in_c_locale(char character) {
 // A long name ending in "*" declares a wildcard option.
 inline bool is_wildcard(std::string_view long_name) {
   return !long_name.empty() && long_name.back() == '*';
+}
+
+// An option key as a message quotes it: '--name', or '-x' for a short-only
+// option, whose key keeps its dash.
+inline std::string quoted_option(const std::string& key) {
+  if (!key.empty() && key.front() == '-') return "'" + key + "'";
+  return "'--" + key + "'";
 }
 
 }  // namespace zorvat::argvane::detail

@@ -68,11 +68,12 @@ bool take_string_list(any& value_store, token_list& tokens) {
 }
 
 // Whether the tokens of `semantic`, of the library's type `exact` itself,
-// become its value as they are.
+// become its value as they are: no choices, no implicit value, no delimiter.
 bool takes_tokens(const value_semantic& semantic, const std::type_info& exact, bool utf8) {
   if (utf8 || typeid(semantic) != exact) return false;
   const detail::value_declaration& declared = *semantic.declaration();
-  return declared.choice_texts.empty() && !declared.has_implicit_value;
+  return declared.choice_texts.empty() && !declared.has_implicit_value &&
+         declared.delimiter == '\0';
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The typed values built into the library: the parameter name of every typed
-// value, the messages of choices and range, the bool switch and the counter,
-// and the instances that typed_value.hpp declares extern.
+// value, the messages of choices, range and alias, the splitting of delimited
+// tokens, the lookup of named choices, the bool switch and the counter, and
+// the instances that typed_value.hpp declares extern.
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -13,8 +16,6 @@
 #include "zorvat/argvane/typed_value.hpp"
 
 namespace zorvat::argvane {
-
-detail::value_declaration::~value_declaration() = default;
 
 std::string detail::parameter_name(bool has_default, const std::string& default_text) {
   if (has_default && !default_text.empty()) return arg + " (=" + default_text + ")";
@@ -93,6 +94,49 @@ void detail::reject_out_of_range(const std::string& token, const std::string& lo
 }
 
 void detail::reject_bounds() { throw error("typed_value::range: low above high"); }
+
+void detail::reject_alias(const std::string& name) {
+  throw error("typed_value::alias: '" + name + "' is not a long name");
+}
+
+namespace {
+
+template <class charT>
+std::vector<std::basic_string<charT>> split_at(const std::vector<std::basic_string<charT>>& tokens,
+                                               char separator) {
+  const auto split_character = static_cast<charT>(static_cast<unsigned char>(separator));
+  std::vector<std::basic_string<charT>> pieces;
+  pieces.reserve(tokens.size());
+  for (const std::basic_string<charT>& token : tokens) {
+    std::size_t start = 0;
+    for (std::size_t end = token.find(split_character); end != std::basic_string<charT>::npos;
+         end = token.find(split_character, start)) {
+      pieces.push_back(token.substr(start, end - start));
+      start = end + 1;
+    }
+    pieces.push_back(token.substr(start));
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string> detail::split_tokens(const std::vector<std::string>& tokens,
+                                              char separator) {
+  return split_at(tokens, separator);
+}
+
+std::vector<std::wstring> detail::split_tokens(const std::vector<std::wstring>& tokens,
+                                               char separator) {
+  return split_at(tokens, separator);
+}
+
+std::size_t detail::named_choice_place(const std::string& token,
+                                       const std::vector<std::string>& names) {
+  const auto found = std::find(names.begin(), names.end(), token);
+  if (found == names.end()) reject_choice(token, names);
+  return static_cast<std::size_t>(found - names.begin());
+}
 
 std::string detail::message_text(const std::wstring& token) {
   try {

@@ -36,8 +36,10 @@ enum class shell { bash, zsh, fish };
 /// option that was already given unless it is composing, list-valued or a
 /// count_switch(). An option that `positional` names and whose help text is
 /// empty is completed only as a positional argument; a wildcard option
-/// ("name*") is not offered, nor is a name that no one can type (one with a
-/// control character, a long name with '='). Names and help texts may hold
+/// ("name*") is not offered, nor is a deprecated() option, nor a name that no
+/// one can type (one with a control character, a long name with '='). Each
+/// alias() is offered as a long name of its own, and a negatable() option
+/// also as "--no-NAME" (and "--no-ALIAS"), which takes no value. Names and help texts may hold
 /// any other character: the script quotes them for its shell. Throws error for
 /// an empty `program` ("write_completion: empty program name") and for one
 /// with a control character ("write_completion: control character in program

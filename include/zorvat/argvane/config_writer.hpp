@@ -33,7 +33,10 @@ class variables_map;
 /// std::string or a list of them: from the value itself); a default, and
 /// the value of an option that may take no token (a switch), with
 /// operator<< of its elements (floating values with the digits they need to
-/// read back unchanged). A string that begins and ends with the same quote
+/// read back unchanged), a map's entries as KEY=VALUE, named choices by
+/// their names. A list read with set_delimiter() is written one element per
+/// line, its tokens split at the delimiter; an element that holds the
+/// delimiter cannot be written. A string that begins and ends with the same quote
 /// (a lone quote too) gets one more pair of it, as the string validator
 /// takes one pair off: `"The Title"` is written `""The Title""`. A value is
 /// never altered: one that has no such text, or whose text (or option name)

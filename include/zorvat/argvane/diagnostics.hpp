@@ -21,7 +21,7 @@ class options_description;
 /// for a name of up to 4 characters, at most 2 for a longer one; a long name
 /// that starts with `name` counts as distance 1. Leading dashes of `name` are
 /// ignored. Never suggested: `name` itself, wildcard options, options without
-/// a long name; an empty name gets no suggestion. Time linear in the number
+/// a long name, deprecated() options; an empty name gets no suggestion. Time linear in the number
 /// of options and in the length of the names, memory in the length of
 /// `name`.
 /// \verbatim

@@ -114,7 +114,8 @@ class ARGVANE_API unknown_option : public error {
 };
 
 /// A name that two declared options match: "ambiguous option " + name.
-/// alternative_keys holds the keys of the two matching options, in order;
+/// alternative_keys holds the keys of the two matching options, in order
+/// ("no-" and the key for an option matched by its negated name);
 /// option_name() is `name`. A subcommand given by a prefix that several
 /// commands begin with throws it too, with every such command's name in
 /// alternative_keys (declaration order) and alternatives_kind() telling so, so
@@ -218,6 +219,12 @@ class ARGVANE_API invalid_option_value : public validation_error {
   explicit invalid_option_value(const std::string& value);
   explicit invalid_option_value(const std::wstring& value);
   ///@}
+  ///@{
+  /// An error for the token `value`, which is not of the form `expected`:
+  /// "invalid option value '" + value + "' (expected " + expected + ")".
+  invalid_option_value(const std::string& value, const std::string& expected);
+  invalid_option_value(const std::wstring& value, const std::string& expected);
+  ///@}
   ~invalid_option_value() override;
 };
 
@@ -293,6 +300,23 @@ class ARGVANE_API option_conflict : public error {
   /// The error for two options given together, `first` declared first.
   option_conflict(const std::string& first, const std::string& second);
   ~option_conflict() override;
+
+  /// The keys of the options the message names, in its order.
+  const std::vector<std::string>& option_names() const noexcept;
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names;
+};
+
+/// None of the options of a require_one_of() group given (defaults do not
+/// count): "one of '--json', '--yaml', '--text' is required", the options in
+/// the order the group names them, a short-only option as '-x'.
+/// option_names() holds their keys in that order.
+class ARGVANE_API missing_one_of : public error {
+ public:
+  /// The error for the group of the options with the keys `options`.
+  explicit missing_one_of(const std::vector<std::string>& options);
+  ~missing_one_of() override;
 
   /// The keys of the options the message names, in its order.
   const std::vector<std::string>& option_names() const noexcept;

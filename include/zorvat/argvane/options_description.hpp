@@ -27,6 +27,7 @@ namespace detail {
 // class; the index behind lookups is held by pointer.
 class declaration_access;
 class name_index;
+struct value_declaration;
 }  // namespace detail
 /// \endcond
 
@@ -68,11 +69,14 @@ class ARGVANE_API option_description {
   const std::string& key(const std::string& option) const;
 
   /// Whether `option` names this option: the dashed short form, the long name
-  /// exactly, a name covered by the wildcard, or (prefix_allowed) a prefix of
-  /// the long name. The empty name matches no option.
+  /// or an alias exactly, a name covered by the wildcard, or (prefix_allowed)
+  /// a prefix of the long name or of an alias. The empty name matches no
+  /// option; neither does a negated name ("no-verbose"), which only the
+  /// command line knows.
   bool match(const std::string& option, bool prefix_allowed) const;
 
-  /// `"-s [ --long ]"` or `"--long"`: the name column of the help text.
+  /// `"-s [ --long ]"` or `"--long"`: the name column of the help text;
+  /// `"--[no-]long"` for a negatable option.
   std::string format_name() const;
   /// The semantic's name() when the option takes tokens, else "".
   std::string format_parameter() const;
@@ -87,6 +91,11 @@ class ARGVANE_API option_description {
   std::string long_form;
   std::string description_text;
   shared_ptr<const value_semantic> value_semantic_ptr;
+  // What the semantic declares (value_semantic::declaration()), asked once
+  // when it is adopted: lookups, store() and the checks read it for every
+  // option, and need no virtual call for it. Null without a semantic or
+  // for a semantic that declares nothing.
+  const detail::value_declaration* declared_rules = nullptr;
   // The name indexes whose tables hold this option, one per place they hold
   // it at (the first, usually the only one, or null; then the others), and
   // the lock over them: the indexes of several collections may make their
@@ -106,8 +115,9 @@ class ARGVANE_API options_description_easy_init {
   explicit options_description_easy_init(options_description* target);
 
   /// An option that takes no value (a switch whose presence counts). Every
-  /// form throws error for a null name or description, before anything
-  /// changes, and releases the semantic then.
+  /// form throws error for a null name or description, and what
+  /// options_description::add() throws (a negatable() option without a long
+  /// name), before anything changes, and releases the semantic then.
   options_description_easy_init& operator()(const char* name, const char* description);
   ///@{
   /// An option with `semantic`, which it adopts, and optionally a help text.
@@ -145,8 +155,10 @@ class ARGVANE_API options_description {
   /// A chained adder: `desc.add_options()("help", "show help")("level", value<int>())`.
   options_description_easy_init add_options();
 
-  /// Appends one option; nothing is checked but that it is not null (error
-  /// "options_description::add: null option").
+  /// Appends one option. Throws error "options_description::add: null
+  /// option" for a null option, and error "option '-v' cannot be negated
+  /// without a long name" for a negatable() option without a long name;
+  /// nothing else is checked.
   void add(shared_ptr<option_description> option);
   /// Appends a copy of `group` (printed under its own caption) and shares its
   /// options with this collection. Adding a collection to itself copies its
@@ -172,6 +184,15 @@ class ARGVANE_API options_description {
   /// inside it. Copies, and copies added as groups, keep the setting.
   options_description& align_groups();
 
+  /// Exactly one of the options `names` names (long names, or "-x" for an
+  /// option with only a short name) must be given by a source other than a
+  /// default; notify() checks it with the other constraints: none given
+  /// throws missing_one_of "one of '--json', '--yaml', '--text' is
+  /// required", two or more throw option_conflict for the first two given in
+  /// declaration order. A collection it is added to as a group checks it
+  /// too. An empty list asks for nothing.
+  options_description& require_one_of(std::vector<std::string> names);
+
   /// Writes the help text: caption, the collection's own options, then every
   /// group in its own section. Throws error for a paragraph with two tabs.
   void print(std::ostream& out) const;
@@ -195,6 +216,10 @@ class ARGVANE_API options_description {
   unsigned help_line_width;
   bool groups_aligned = false;
   std::vector<entry> entries;
+  // The groups of names require_one_of() was given, in order, and whether
+  // this collection or a group it holds has one.
+  std::vector<std::vector<std::string>> one_of_groups;
+  bool holds_one_of_groups = false;
   // The option list and name index derived from the entries. Null only in
   // group copies and in a moved-from collection, whose entries are empty.
   std::unique_ptr<detail::name_index> index;

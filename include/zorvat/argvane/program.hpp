@@ -25,8 +25,10 @@ namespace zorvat::argvane {
 ///   usage() of the program, an empty line and the help text of `options` to
 ///   std::cout, and returns 0 without calling notify() (so required options
 ///   may be missing);
-/// - otherwise calls notify(map) and returns an empty optional: the program
-///   goes on with its variables set.
+/// - otherwise writes each warning its store() added to `map`
+///   (variables_map::warnings(), a deprecated option given) to std::cerr as
+///   "PROGRAM: warning: TEXT" and a newline, calls notify(map) and returns
+///   an empty optional: the program goes on with its variables set.
 /// When parsing, storing or notify() throws an argvane::error, writes
 /// "PROGRAM: " and diagnostic() of it (suggestions taken from `options`), a
 /// newline and the usage line to std::cerr, and returns 2. PROGRAM is the last
@@ -110,6 +112,10 @@ struct command_values {
 ///   (error::command()) to `errors`, and returns 2. Suggestions come from
 ///   that level's options and those of the levels above it. Other
 ///   exceptions pass through.
+/// - Warnings: once every source is read (and no help or version asked
+///   for), each warning that storing them added to a level's map
+///   (variables_map::warnings(), the top level's first) is written to
+///   `errors` as "NAME: warning: TEXT" and a newline; run() goes on.
 /// - A level with commands needs one: a command line that names none throws
 ///   missing_command, unless optional_command(); help given at that level
 ///   wins over it.

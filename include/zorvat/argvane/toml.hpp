@@ -73,9 +73,11 @@ ARGVANE_API parsed_options parse_toml_file(const std::string& path,
 /// a "." first, then one table per section (the name up to its last "."), in
 /// the order of its first option. Values are typed by what they hold:
 /// booleans and integers bare, floating values with the digits they need
-/// ("inf", "nan"), strings quoted and escaped, lists as arrays, a counter as
-/// one boolean per count; a value of another type is the string of the
-/// tokens it was read from (or of what its semantic writes, for a default).
+/// ("inf", "nan"), strings quoted and escaped, lists as arrays, an optional
+/// as its value, a counter as one boolean per count; a value of another type
+/// is the string of the tokens it was read from (split at the delimiter of a
+/// delimited list), or of what its semantic writes for a default (a map's
+/// KEY=VALUE entries, the names of named choices).
 /// An integer beyond TOML's 64 bits, and a floating value that a double does
 /// not hold, are written as strings, which read back the same. When
 /// `with_origins` is true, each option follows the comment
@@ -84,7 +86,8 @@ ARGVANE_API parsed_options parse_toml_file(const std::string& path,
 /// not UTF-8, the value of a name that another written name continues below
 /// a ".", a name of more than 65 parts, a string that begins and ends with
 /// the same quote for a semantic that does not remove quotes, a value with
-/// no text) is the comment
+/// no text, an element of a delimited list that holds the delimiter) is the
+/// comment
 /// "# NAME: cannot be written here"; an empty list writes nothing.
 /// \verbatim
 ///   # command line argument 2

@@ -1,17 +1,21 @@
 /// \file
 /// Typed values: `typed_value<T, charT>`, the semantic of an option whose
 /// value is a T read from tokens by validate(), with its chained setters (a
-/// default, composing, token counts, a callback, and the constraints: required,
-/// a value name, an implicit value, choices, a range, needs and excludes), and
-/// the factories value<T>(), wvalue<T>(), bool_switch() and count_switch().
-/// The library builds the instances for the value types programs use most
-/// (bool, int, unsigned, double, std::string and a list of them), so that a
-/// program's own compile need not.
+/// default, composing, token counts, a callback, the constraints: required,
+/// a value name, an implicit value, choices, a range, needs and excludes, and
+/// the rules of names and occurrences: last wins, a delimiter, negation,
+/// aliases, deprecation, named choices), and the factories value<T>(),
+/// wvalue<T>(), bool_switch() and count_switch(). T may also be a
+/// std::optional or a std::map of KEY=VALUE entries. The library builds the
+/// instances for the value types programs use most (bool, int, unsigned,
+/// double, std::string and a list of them), so that a program's own compile
+/// need not.
 #pragma once
 
 #include <algorithm>
 #include <any>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,6 +38,28 @@ namespace zorvat::argvane {
 template <class T, class charT>
 class typed_value;
 
+/// \cond internal
+namespace detail {
+
+/// Whether a validate() overload reads a T from tokens of type charT.
+template <class T, class charT, class = void>
+struct has_validator : std::false_type {};
+template <class T, class charT>
+struct has_validator<
+    T, charT,
+    std::void_t<decltype(validate(std::declval<any&>(),
+                                  std::declval<const std::vector<std::basic_string<charT>>&>(),
+                                  static_cast<T*>(nullptr), 0))>> : std::true_type {};
+
+/// Whether choices() of a typed_value<T> takes names paired with values of
+/// type Element: Element is T's element type, and T is no map.
+template <class T, class Element>
+inline constexpr bool takes_named_choices =
+    std::is_same_v<Element, typename list_traits<T>::element> && !list_traits<T>::is_map;
+
+}  // namespace detail
+/// \endcond
+
 /// A counter: takes no token, may be given any number of times, within one
 /// source (-vvv, -v -v) and in several sources, and counts how often it was
 /// given (default 0); writes `target` (null allowed) in notify(). A
@@ -47,6 +73,11 @@ ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr
 /// bool_switch(), count_switch()), configure it with the chained setters, and
 /// hand it to an option description, which owns it from then on.
 ///
+/// T is read by its validate() overload (operator>> for most types); a
+/// std::optional<E> holds an E once given, a std::map<std::string, V> gathers
+/// KEY=VALUE entries, and an enum without a validator is read through named
+/// choices.
+///
 /// The constraints (required, choices, range, needs, excludes) change nothing
 /// for a program that does not set them. choices and range check every value
 /// read from tokens (every element of a list) and reject it with a
@@ -56,8 +87,13 @@ ARGVANE_API typed_value<unsigned, char>* count_switch(unsigned* target = nullptr
 template <class T, class charT = char>
 class typed_value : public value_semantic_codecvt_helper<charT>, public detail::value_writer {
  public:
-  /// A list value type's element type, which choices and range are about.
+  /// The element type of a list, the mapped type of a map, the value type of
+  /// an optional, else T: what choices and range are about.
   using element_type = typename detail::list_traits<T>::element;
+
+  static_assert(detail::has_validator<element_type, charT>::value || std::is_enum_v<element_type>,
+                "typed_value<T> reads T with validate(): give T an operator>> or a validate() "
+                "overload; an enum may name its values with choices() instead");
 
   /// `target` (null allowed) is the variable notify() writes.
   explicit typed_value(T* target) : target_variable(target) {
@@ -124,6 +160,56 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// name it receives is still shown by usage().
   typed_value* hidden();
 
+  /// For a value that is not a list or a map: given again in the same
+  /// store() call, the last occurrence wins (its value and its origin)
+  /// instead of throwing multiple_occurrences: "--level 1 --level 2" stores
+  /// 2. An earlier store() call (source) still wins over a later one.
+  template <class Value = T, std::enable_if_t<!detail::list_traits<Value>::is_list, int> = 0>
+  typed_value* set_last_wins();
+  /// For a list or a map: every token is split at `separator` (an ASCII
+  /// character) before it is converted: "a,b" gives the elements a and b,
+  /// "a,,b" an empty element between them. With set_composing() and
+  /// set_many_tokens() as without. write_config writes such a list one
+  /// element per line.
+  template <class Value = T, std::enable_if_t<detail::list_traits<Value>::is_list, int> = 0>
+  typed_value* set_delimiter(char separator);
+  /// For bool_switch() and value<bool>(): "--no-NAME" (and "--no-ALIAS" for
+  /// each alias) is declared too, found exactly and by prefix on the command
+  /// line, and stores false; it takes no value ("--no-NAME=1" is the error
+  /// "extra parameter in 'no-NAME'"). "--NAME --no-NAME" is a second
+  /// occurrence, as "--NAME --NAME" is. Help shows "--[no-]NAME", usage
+  /// "[--[no-]NAME]", completion offers both names; a configuration file and
+  /// the environment give NAME a boolean word. A declared option that is
+  /// named "no-NAME" itself takes that name: the negation is then not found
+  /// by it. The option needs a long name: add_options() throws error "option
+  /// '-v' cannot be negated without a long name" otherwise.
+  template <class Value = T, std::enable_if_t<std::is_same_v<Value, bool>, int> = 0>
+  typed_value* negatable();
+  /// Another long name of the option, found exactly and by prefix like its
+  /// long name, on the command line, in configuration files and in the
+  /// environment; its records and the map entry carry the option's own key.
+  /// Left out of help and usage, offered by completion. Throws error
+  /// "typed_value::alias: 'NAME' is not a long name" for a name that is
+  /// empty or begins with '-'.
+  typed_value* alias(const std::string& long_name);
+  /// The option still works, but help, usage and completion leave it out,
+  /// and a store() call that stores a record of it adds, once, the warning
+  /// "option '--NAME' is deprecated: ADVICE (ORIGIN)" to
+  /// variables_map::warnings() (ORIGIN: where its first record came from).
+  typed_value* deprecated(const std::string& advice);
+  /// Named choices, for enums (which then need no operator>>) and other
+  /// values that have names: a token must be one of the names, and the value
+  /// (the element of a list, the value of an optional) is the one paired
+  /// with it; another token throws the validation_error of choices()
+  /// "invalid option value 'quick' (expected one of: fast, slow)". Help
+  /// shows "{fast|slow}" when no value name is set, usage and completion use
+  /// the names in the order given, a default is shown and written by its
+  /// name (the first name paired with it). Not for maps. An empty list
+  /// accepts every value again.
+  template <class Element = element_type,
+            std::enable_if_t<detail::takes_named_choices<T, Element>, int> = 0>
+  typed_value* choices(std::vector<std::pair<std::string, Element>> named);
+
   std::string name() const override;
   unsigned min_tokens() const override;
   unsigned max_tokens() const override;
@@ -133,18 +219,20 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
   /// value_store; a value_store that is empty or holds another type is ignored.
   void notify(const any& value_store) const override;
   /// As parse(). A std::string or a list of them, read from narrow tokens
-  /// that need no conversion, with no choices and no implicit value, takes
-  /// the tokens into the value (quotes removed as validate() removes them)
-  /// instead of copying them; a class derived from such a typed value may
-  /// read its tokens its own way, and they go through parse() for it.
+  /// that need no conversion, with no choices, no implicit value and no
+  /// delimiter, takes the tokens into the value (quotes removed as
+  /// validate() removes them) instead of copying them; a class derived from
+  /// such a typed value may read its tokens its own way, and they go through
+  /// parse() for it.
   void parse_tokens(any& value_store, token_list& new_tokens, bool utf8) const override;
   /// True for a list of strings whose tokens parse_tokens() takes: every
   /// token becomes one element, and none is rejected. False otherwise.
   bool joins_occurrences(bool utf8) const override;
   const detail::value_declaration* declaration() const override;
   /// Appends the T held by value_store as write_config writes it: one text,
-  /// or one per element of a list, as operator<< writes it; false when
-  /// value_store holds no T or it cannot be written.
+  /// or one per element of a list (KEY=VALUE per entry of a map, none for an
+  /// empty optional), as operator<< writes it, or the names of named
+  /// choices; false when value_store holds no T or it cannot be written.
   bool write_texts(const any& value_store, std::vector<std::string>& texts) const override;
 
  protected:
@@ -157,11 +245,25 @@ class typed_value : public value_semantic_codecvt_helper<charT>, public detail::
 
   /// The implicit value for an occurrence without a token.
   void take_implicit_value(any& value_store) const;
+  /// The tokens of one occurrence, split at the delimiter already: named
+  /// choices, or validate() with the choices and the range.
+  void parse_pieces(any& value_store, const std::vector<std::basic_string<charT>>& tokens) const;
+  /// validate() for T; a T that no validator reads (an enum) rejects every
+  /// token.
+  void validate_tokens(any& value_store, const std::vector<std::basic_string<charT>>& tokens) const;
   /// validate(), then the choices and the range for every value it read; a
   /// rejected value is taken back (a list keeps the elements it held).
   void validate_and_check(any& value_store,
                           const std::vector<std::basic_string<charT>>& new_tokens) const;
   void check_value(const element_type& value, const std::string& token) const;
+  /// Each token one of the named choices, its value paired with it.
+  void take_named(any& value_store, const std::vector<std::basic_string<charT>>& tokens) const;
+  /// The names of the values `value` holds, appended to `names`; false
+  /// (nothing appended) when one has no name.
+  bool append_names(const T& value, std::vector<std::string>& names) const;
+  /// The text help shows for `value` of named choices: its names, else (a
+  /// value without a name) what operator<< writes.
+  std::string shown_text(const T& value) const;
 
   T* target_variable;
   any default_any;
@@ -190,9 +292,9 @@ inline constexpr bool is_string_value_v = std::is_same_v<charT, char> &&
 ///@{
 /// parse_tokens() of the string semantics: the tokens themselves become the
 /// value, as validate() makes it from copies, when they need no conversion,
-/// the semantic has no choices and no implicit value, and it is not of a
-/// class derived from typed_value (which may read its tokens its own way);
-/// otherwise, and where validate() throws, value_semantic::parse_tokens().
+/// the semantic has no choices, no implicit value and no delimiter, and it is
+/// not of a class derived from typed_value (which may read its tokens its own
+/// way); otherwise, and where validate() throws, value_semantic::parse_tokens().
 ARGVANE_API void parse_string_tokens(const typed_value<std::string, char>& semantic,
                                      any& value_store, token_list& new_tokens, bool utf8);
 ARGVANE_API void parse_string_tokens(const typed_value<std::vector<std::string>, char>& semantic,
@@ -261,6 +363,7 @@ typed_value<T, charT>* typed_value<T, charT>::implicit_value(const T& value) {
   implicit_any = value;
   declared.has_implicit_value = true;
   declared.implicit_text = detail::default_text_of(value);
+  if (declared.has_named_choices) declared.implicit_text = shown_text(value);
   return this;
 }
 
@@ -284,6 +387,68 @@ typed_value<T, charT>* typed_value<T, charT>::choices(std::vector<element_type> 
   for (const auto& value : allowed) texts.push_back(detail::value_text(value));
   allowed_values = std::move(allowed);
   declared.choice_texts = std::move(texts);
+  declared.has_named_choices = false;
+  return this;
+}
+
+/// \cond internal
+template <class T, class charT>
+template <class Element, std::enable_if_t<detail::takes_named_choices<T, Element>, int>>
+typed_value<T, charT>* typed_value<T, charT>::choices(
+    std::vector<std::pair<std::string, Element>> named) {
+  std::vector<std::string> names;
+  std::vector<element_type> values;
+  names.reserve(named.size());
+  values.reserve(named.size());
+  for (auto& [name, value] : named) {
+    names.push_back(std::move(name));
+    values.push_back(std::move(value));
+  }
+  allowed_values = std::move(values);
+  declared.choice_texts = std::move(names);
+  declared.has_named_choices = !declared.choice_texts.empty();
+  // An implicit value shown by operator<< is shown by its name from now on;
+  // a text given for it stays.
+  const T* implicit = std::any_cast<T>(&implicit_any);
+  if (implicit != nullptr && declared.implicit_text == detail::default_text_of(*implicit)) {
+    declared.implicit_text = shown_text(*implicit);
+  }
+  return this;
+}
+
+template <class T, class charT>
+template <class Value, std::enable_if_t<!detail::list_traits<Value>::is_list, int>>
+typed_value<T, charT>* typed_value<T, charT>::set_last_wins() {
+  declared.last_wins = true;
+  return this;
+}
+
+template <class T, class charT>
+template <class Value, std::enable_if_t<detail::list_traits<Value>::is_list, int>>
+typed_value<T, charT>* typed_value<T, charT>::set_delimiter(char separator) {
+  declared.delimiter = separator;
+  return this;
+}
+
+template <class T, class charT>
+template <class Value, std::enable_if_t<std::is_same_v<Value, bool>, int>>
+typed_value<T, charT>* typed_value<T, charT>::negatable() {
+  declared.is_negatable = true;
+  return this;
+}
+/// \endcond
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::alias(const std::string& long_name) {
+  if (long_name.empty() || long_name.front() == '-') detail::reject_alias(long_name);
+  declared.add_alias(long_name);
+  return this;
+}
+
+template <class T, class charT>
+typed_value<T, charT>* typed_value<T, charT>::deprecated(const std::string& advice) {
+  declared.is_deprecated = true;
+  declared.set_deprecation_advice(advice);
   return this;
 }
 
@@ -323,8 +488,11 @@ typed_value<T, charT>* typed_value<T, charT>::value_hint(value_kind kind) {
   return this;
 }
 
+// The default of named choices is shown by its name.
 template <class T, class charT>
 std::string typed_value<T, charT>::name() const {
+  const T* held = declared.has_named_choices ? std::any_cast<T>(&default_any) : nullptr;
+  if (held != nullptr) return detail::parameter_name(declared, true, shown_text(*held));
   return detail::parameter_name(declared, default_any.has_value(), default_text);
 }
 
@@ -398,6 +566,7 @@ bool typed_value<T, charT>::write_texts(const any& value_store,
       return true;
     }
   }
+  if (declared.has_named_choices) return append_names(*held, texts);
   return detail::append_texts<charT>(*held, texts);
 }
 
@@ -414,11 +583,41 @@ void typed_value<T, charT>::xparse(any& value_store,
     take_implicit_value(value_store);
     return;
   }
+  // The pieces of a delimited list's tokens, else the tokens themselves.
+  std::vector<std::basic_string<charT>> pieces;
+  const std::vector<std::basic_string<charT>>* tokens = &new_tokens;
+  if (declared.delimiter != '\0') {
+    pieces = detail::split_tokens(new_tokens, declared.delimiter);
+    tokens = &pieces;
+  }
+  parse_pieces(value_store, *tokens);
+}
+
+template <class T, class charT>
+void typed_value<T, charT>::parse_pieces(
+    any& value_store, const std::vector<std::basic_string<charT>>& tokens) const {
+  if constexpr (!detail::list_traits<T>::is_map) {
+    if (declared.has_named_choices) {
+      take_named(value_store, tokens);
+      return;
+    }
+  }
   if (allowed_values.empty() && !bounds) {
-    validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+    validate_tokens(value_store, tokens);
     return;
   }
-  validate_and_check(value_store, new_tokens);
+  validate_and_check(value_store, tokens);
+}
+
+template <class T, class charT>
+void typed_value<T, charT>::validate_tokens(
+    any& value_store, const std::vector<std::basic_string<charT>>& tokens) const {
+  if constexpr (detail::has_validator<element_type, charT>::value) {
+    validate(value_store, tokens, static_cast<T*>(nullptr), 0);
+  } else {
+    static_cast<void>(value_store);
+    throw invalid_option_value(tokens.empty() ? std::basic_string<charT>() : tokens.front());
+  }
 }
 
 // A list extends the list held, as its validator does; any other value may
@@ -430,7 +629,11 @@ void typed_value<T, charT>::take_implicit_value(any& value_store) const {
       T* held = std::any_cast<T>(&value_store);
       if (held == nullptr) throw multiple_occurrences();
       const T& added = std::any_cast<const T&>(implicit_any);
-      held->insert(held->end(), added.begin(), added.end());
+      if constexpr (detail::list_traits<T>::is_map) {
+        for (const auto& [key, value] : added) held->insert_or_assign(key, value);
+      } else {
+        held->insert(held->end(), added.begin(), added.end());
+      }
       return;
     }
   } else {
@@ -441,16 +644,21 @@ void typed_value<T, charT>::take_implicit_value(any& value_store) const {
 
 // The values read are those the held list gained, in the order of the
 // tokens; a value is shown in a message by its token (by operator<< in the
-// rare case of a validator that made more values than it had tokens).
+// rare case of a validator that made more values than it had tokens, and for
+// the values of a map, which are all checked again).
 template <class T, class charT>
 void typed_value<T, charT>::validate_and_check(
     any& value_store, const std::vector<std::basic_string<charT>>& new_tokens) const {
+  using traits = detail::list_traits<T>;
   const bool was_empty = !value_store.has_value();
   std::size_t kept = 0;
-  if constexpr (detail::list_traits<T>::is_list) {
+  std::optional<T> before;
+  if constexpr (traits::is_map) {
+    if (const T* held = std::any_cast<T>(&value_store)) before = *held;
+  } else if constexpr (traits::is_list) {
     if (const T* held = std::any_cast<T>(&value_store)) kept = held->size();
   }
-  validate(value_store, new_tokens, static_cast<T*>(nullptr), 0);
+  validate_tokens(value_store, new_tokens);
   T* read = std::any_cast<T>(&value_store);
   if (read == nullptr) return;
   const auto token_of = [&](std::size_t index, const element_type& value) {
@@ -458,17 +666,27 @@ void typed_value<T, charT>::validate_and_check(
     return detail::default_text_of(value);
   };
   try {
-    if constexpr (detail::list_traits<T>::is_list) {
+    if constexpr (traits::is_map) {
+      for (const auto& entry : *read) {
+        check_value(entry.second, detail::default_text_of(entry.second));
+      }
+    } else if constexpr (traits::is_list) {
       for (std::size_t index = kept; index < read->size(); ++index) {
         check_value((*read)[index], token_of(index - kept, (*read)[index]));
       }
+    } else if constexpr (traits::is_optional) {
+      check_value(**read, token_of(0, **read));
     } else {
       check_value(*read, token_of(0, *read));
     }
   } catch (...) {
     if (was_empty) {
       value_store.reset();
-    } else if constexpr (detail::list_traits<T>::is_list) {
+      throw;
+    }
+    if constexpr (traits::is_map) {
+      *read = std::move(*before);
+    } else if constexpr (traits::is_list) {
       read->erase(read->begin() + static_cast<std::ptrdiff_t>(kept), read->end());
     }
     throw;
@@ -488,6 +706,81 @@ void typed_value<T, charT>::check_value(const element_type& value, const std::st
       detail::reject_choice(token, declared.choice_texts);
     }
   }
+}
+
+// A list gains the values of all its tokens or, when one is no name, none.
+// A map never has named choices.
+template <class T, class charT>
+void typed_value<T, charT>::take_named(any& value_store,
+                                       const std::vector<std::basic_string<charT>>& tokens) const {
+  using traits = detail::list_traits<T>;
+  const auto value_named = [this](const std::basic_string<charT>& token) -> element_type {
+    return allowed_values[detail::named_choice_place(detail::message_text(token),
+                                                     declared.choice_texts)];
+  };
+  if constexpr (traits::is_list && !traits::is_map) {
+    T added;
+    added.reserve(tokens.size());
+    for (const auto& token : tokens) added.push_back(value_named(token));
+    if (!value_store.has_value()) {
+      value_store.emplace<T>(std::move(added));
+      return;
+    }
+    T* held = std::any_cast<T>(&value_store);
+    if (held == nullptr) throw multiple_occurrences();
+    held->insert(held->end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+  } else if constexpr (!traits::is_map) {
+    validators::check_first_occurrence(value_store);
+    value_store.emplace<T>(value_named(validators::get_single_string(tokens)));
+  } else {
+    static_cast<void>(value_store);
+    static_cast<void>(tokens);
+    static_cast<void>(value_named);
+  }
+}
+
+// A value has the first name paired with an equal value; values that cannot
+// be compared have none.
+template <class T, class charT>
+bool typed_value<T, charT>::append_names(const T& value, std::vector<std::string>& names) const {
+  if constexpr (detail::is_equality_comparable<element_type>::value &&
+                !detail::list_traits<T>::is_map) {
+    const auto append = [&](const element_type& element) {
+      const auto found = std::find(allowed_values.begin(), allowed_values.end(), element);
+      if (found == allowed_values.end()) return false;
+      names.push_back(
+          declared.choice_texts[static_cast<std::size_t>(found - allowed_values.begin())]);
+      return true;
+    };
+    if constexpr (detail::list_traits<T>::is_list) {
+      const std::size_t size_before = names.size();
+      for (const element_type& element : value) {
+        if (!append(element)) {
+          names.resize(size_before);
+          return false;
+        }
+      }
+      return true;
+    } else if constexpr (detail::list_traits<T>::is_optional) {
+      return !value.has_value() || append(*value);
+    } else {
+      return append(value);
+    }
+  } else {
+    static_cast<void>(value);
+    static_cast<void>(names);
+    return false;
+  }
+}
+
+template <class T, class charT>
+std::string typed_value<T, charT>::shown_text(const T& value) const {
+  std::vector<std::string> names;
+  if (!append_names(value, names)) return detail::default_text_of(value);
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
 }
 
 // The library's own instances: bool_switch() returns the first, and the

@@ -5,9 +5,12 @@
 /// over the general template further below, which takes a long there.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -132,6 +135,52 @@ void validate(any& value_store, const std::vector<std::basic_string<charT>>& new
     held->insert(held->end(), std::make_move_iterator(added.begin()),
                  std::make_move_iterator(added.end()));
   }
+}
+
+/// An optional value: what validate() makes of the tokens for one T, held by
+/// a std::optional. A second occurrence throws multiple_occurrences.
+template <class T, class charT>
+void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens,
+              std::optional<T>*, int) {
+  validators::check_first_occurrence(value_store);
+  any element;
+  validate(element, new_tokens, static_cast<T*>(nullptr), 0);
+  value_store = std::optional<T>(std::any_cast<T>(std::move(element)));
+}
+
+/// A map value: every token KEY=VALUE gives one entry, split at its first
+/// '=', VALUE converted like a single value of V ("level=3", "name=a=b" gives
+/// the key name and the value a=b). A key given again keeps its last value;
+/// repeated occurrences and later store() calls extend the map held. A token
+/// without '=' or with an empty key throws invalid_option_value "invalid
+/// option value 'TOKEN' (expected KEY=VALUE)"; whatever a token throws, the
+/// map held stays as it was.
+template <class V, class Compare, class Allocator, class charT>
+void validate(any& value_store, const std::vector<std::basic_string<charT>>& new_tokens,
+              std::map<std::basic_string<charT>, V, Compare, Allocator>*, int) {
+  using token_type = std::basic_string<charT>;
+  using map_type = std::map<token_type, V, Compare, Allocator>;
+  map_type* held = nullptr;
+  if (value_store.has_value()) {
+    held = std::any_cast<map_type>(&value_store);
+    if (held == nullptr) throw multiple_occurrences();
+  }
+  std::vector<std::pair<token_type, V>> entries;
+  entries.reserve(new_tokens.size());
+  std::vector<token_type> one_token(1);
+  for (const token_type& token : new_tokens) {
+    const std::size_t equals = token.find(static_cast<charT>('='));
+    if (equals == token_type::npos || equals == 0) throw invalid_option_value(token, "KEY=VALUE");
+    one_token.front() = token.substr(equals + 1);
+    any element;
+    validate(element, one_token, static_cast<V*>(nullptr), 0);
+    entries.emplace_back(token.substr(0, equals), std::any_cast<V>(std::move(element)));
+  }
+  if (held == nullptr) {
+    value_store = map_type();
+    held = std::any_cast<map_type>(&value_store);
+  }
+  for (auto& [key, value] : entries) held->insert_or_assign(std::move(key), std::move(value));
 }
 
 }  // namespace zorvat::argvane

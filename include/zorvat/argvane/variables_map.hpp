@@ -157,17 +157,24 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   /// The chained lookup; the inserting subscript of std::map is not offered.
   using abstract_variables_map::operator[];
 
+  /// What store() calls found worth telling the user, in order, each a text
+  /// without a program name or a newline: "option '--colour' is deprecated:
+  /// use --color (command line argument 1)", once per store() call for each
+  /// deprecated option it stored a record of. program::run() and
+  /// handle_command_line() write them; a program that stores by itself may
+  /// write them as it likes. clear() forgets them.
+  const std::vector<std::string>& warnings() const { return warning_texts; }
+
   /// This map's own entry for `name`, or an empty value (not defaulted, no
   /// semantic) that every map shares; the chain is not followed.
   const variable_value& get(const std::string& name) const override;
 
   ///@{
   /// std::map's members of these names, which also forget that an earlier
-  /// store() fixed the names removed, so that a later store() sets those
-  /// options again; each also costs time linear in the number of fixed names.
-  /// std::map's members are not virtual: called through a std::map reference
-  /// or pointer (as std::erase_if does), they remove the entries and leave
-  /// the names fixed.
+  /// store() fixed the names removed (clear() also forgets the warnings), so that a later store()
+  /// sets those options again; each also costs time linear in the number of fixed names. std::map's
+  /// members are not virtual: called through a std::map reference or pointer (as std::erase_if
+  /// does), they remove the entries and leave the names fixed.
   void clear() noexcept;
   iterator erase(iterator position);
   iterator erase(const_iterator position);
@@ -187,6 +194,7 @@ class ARGVANE_API variables_map : public abstract_variables_map,
   std::vector<std::string> final_names;
   /// The checks of the options stored so far that notify() runs, each once.
   std::vector<detail::notify_check> notify_checks;
+  std::vector<std::string> warning_texts;
 };
 
 }  // namespace zorvat::argvane

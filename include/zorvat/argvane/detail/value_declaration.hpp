@@ -1,6 +1,8 @@
 // What a value semantic declares beyond the value_semantic interface: its
 // parameter name, whether it is required, its implicit value, its choices,
-// the options it needs or excludes, and what kind of value it holds. Typed
+// the options it needs or excludes, what kind of value it holds, and the
+// rules of its names and occurrences (aliases, negation, deprecation, last
+// wins, a delimiter). Typed
 // values fill it through their setters; help, usage, completion, the
 // command-line engine and notify() read it through
 // value_semantic::declaration().
@@ -14,6 +16,30 @@
 #include "zorvat/argvane/value_kind.hpp"
 
 namespace zorvat::argvane::detail {
+
+/// The aliases and the advice of deprecated(): the texts of a declaration
+/// that few options have.
+struct rare_texts;
+
+/// Owns the rare texts of one declaration, made when the first is set;
+/// copies copy them.
+class ARGVANE_API held_rare_texts {
+ public:
+  held_rare_texts() = default;
+  held_rare_texts(const held_rare_texts& other);
+  held_rare_texts(held_rare_texts&& other) noexcept;
+  held_rare_texts& operator=(const held_rare_texts& other);
+  held_rare_texts& operator=(held_rare_texts&& other) noexcept;
+  ~held_rare_texts();
+
+  /// The texts; null when none was ever set.
+  const rare_texts* get() const { return texts; }
+  /// The texts to change, made when there are none.
+  rare_texts& own();
+
+ private:
+  rare_texts* texts = nullptr;
+};
 
 /// A plain record, read on every lookup of an option by the engine: every
 /// field is cheap to test. Texts are as the program gave them or as
@@ -35,6 +61,21 @@ struct ARGVANE_API value_declaration {
   /// The option must be given by a source other than a default; notify()
   /// checks it.
   bool required = false;
+  /// The choices are names (`choice_texts`), each standing for the value of
+  /// the same place that the typed value keeps.
+  bool has_named_choices = false;
+  /// A value that is not a list, given again in the same store() call,
+  /// takes the last occurrence's value and origin.
+  bool last_wins = false;
+  /// The character every token of a list is split at before conversion;
+  /// '\0' for none.
+  char delimiter = '\0';
+  /// "--no-" + the long name (and each alias) is declared too and gives the
+  /// boolean word "false".
+  bool is_negatable = false;
+  /// Still parsed and stored, left out of help, usage and completion; store()
+  /// warns when a source gives it, with deprecation_advice().
+  bool is_deprecated = false;
   /// The option may be given without a token and then takes its implicit
   /// value; only a token attached to the option's own token is read as its
   /// value. `implicit_text` is that value as help shows it ("always").
@@ -64,6 +105,22 @@ struct ARGVANE_API value_declaration {
   bool checked_by_notify() const {
     return required || !needed_options.empty() || !excluded_options.empty();
   }
+
+  /// Whether an alias or an advice was ever set: when false, aliases() and
+  /// deprecation_advice() are empty, and need not be asked.
+  bool has_rare_texts() const { return rare.get() != nullptr; }
+  /// Further long names of the option, as given; empty for none.
+  const std::vector<std::string>& aliases() const;
+  /// The advice given to deprecated(); empty for none.
+  const std::string& deprecation_advice() const;
+  /// Appends an alias; sets the advice.
+  void add_alias(const std::string& name);
+  void set_deprecation_advice(const std::string& advice);
+
+ private:
+  // The aliases and the advice, which few options have: held apart, so that
+  // the others pay one null pointer for them.
+  held_rare_texts rare;
 };
 
 }  // namespace zorvat::argvane::detail

@@ -3,7 +3,10 @@
 // list. typed_value.hpp builds on it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -97,6 +100,38 @@ bool append_texts(const std::vector<E, Allocator>& values, std::vector<std::stri
     }
   }
   return true;
+}
+
+// An optional gives the text of its value, or none when it is empty.
+template <class charT, class E>
+bool append_texts(const std::optional<E>& value, std::vector<std::string>& texts) {
+  return !value.has_value() || append_text<charT>(*value, texts);
+}
+
+// A map gives one text KEY=VALUE per entry, which the map validator reads
+// back, or none at all when an entry cannot be: a key that is empty or holds
+// '=', a value that cannot be written, a wide key (which would need
+// converting).
+template <class charT, class K, class V, class Compare, class Allocator>
+bool append_texts(const std::map<K, V, Compare, Allocator>& values,
+                  std::vector<std::string>& texts) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    const std::size_t size_before = texts.size();
+    const auto append_entry = [&texts](const auto& entry) {
+      const std::string& key = entry.first;
+      if (key.empty() || key.find('=') != std::string::npos) return false;
+      if (!append_text<charT>(entry.second, texts)) return false;
+      texts.back().insert(0, key + "=");
+      return true;
+    };
+    const bool written = std::all_of(values.begin(), values.end(), append_entry);
+    if (!written) texts.resize(size_before);
+    return written;
+  } else {
+    static_cast<void>(values);
+    static_cast<void>(texts);
+    return false;
+  }
 }
 
 }  // namespace zorvat::argvane::detail
