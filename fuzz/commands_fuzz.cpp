@@ -267,18 +267,21 @@ void check_help(const argvane_fuzz::scene& given, const command_tree& tree,
   }
 }
 
-void store_and_notify(const argvane_fuzz::built_program& built,
+void store_and_notify(const argvane_fuzz::built_program& built, const command_tree& tree,
                       const po::command_parse_result& result) {
   po::variables_map global;
   po::variables_map global_moved;
   const bool global_stored = argvane_fuzz::store_both_ways(result.global, global, global_moved);
-  argvane_fuzz::notify_and_check(global, built.commands.options(), built.targets, global_stored);
+  argvane_fuzz::notify_and_check(global, built.commands.options(), built.targets, global_stored,
+                                 built.one_of_of[0]);
   po::variables_map command;
   po::variables_map command_moved;
   const bool command_stored =
       argvane_fuzz::store_both_ways(result.command_options, command, command_moved);
-  argvane_fuzz::notify_and_check(command, *result.command_description, built.targets,
-                                 command_stored);
+  argvane_fuzz::notify_and_check(
+      command, *result.command_description, built.targets, command_stored,
+      result.command.empty() ? std::vector<std::vector<std::string>>()
+                             : built.one_of_of[*tree.level_of(result.command)]);
 }
 
 void check_usage_of_levels(const argvane_fuzz::scene& given, const command_tree& tree,
@@ -308,7 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the command records refer to the path's description");
     check(tree.level_of(result->command).has_value(), "the path names declared commands");
     check_path(given, tree, *result);
-    store_and_notify(*built, *result);
+    store_and_notify(*built, tree, *result);
     path = result->command;
   }
   argvane_fuzz::documented_outcome([&] { check_help(given, tree, path); });

@@ -9,7 +9,7 @@
 // - write_config writes only "name = value" lines and "# " comments; every
 //   entry of the map whose name a long-named option covers is written as
 //   lines of its name, or as the comment "# NAME: cannot be written here",
-//   or, an empty list, not at all;
+//   or, an empty list or map or an empty optional, not at all;
 // - each entry written alone reads back with parse_config_file and store()
 //   into the same value (a default may fail to read back when it breaks its
 //   own option's choices or range, or names a declaration twice);
@@ -18,6 +18,8 @@
 //   read back holds the value of the map.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,8 +91,12 @@ bool is_empty_list(const po::variable_value& value) {
   const auto* wide = std::any_cast<std::vector<std::wstring>>(&value.holder());
   const auto* integers = std::any_cast<std::vector<int>>(&value.holder());
   const auto* floatings = std::any_cast<std::vector<double>>(&value.holder());
+  const auto* entries = std::any_cast<std::map<std::string, int>>(&value.holder());
+  const auto* optional = std::any_cast<std::optional<int>>(&value.holder());
   return (texts != nullptr && texts->empty()) || (wide != nullptr && wide->empty()) ||
-         (integers != nullptr && integers->empty()) || (floatings != nullptr && floatings->empty());
+         (integers != nullptr && integers->empty()) ||
+         (floatings != nullptr && floatings->empty()) || (entries != nullptr && entries->empty()) ||
+         (optional != nullptr && !optional->has_value());
 }
 
 // The names of the value lines of a write_config text; checks that every

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,6 +282,14 @@ inline void check_notify_failure(const po::error& failure, const po::variables_m
     const auto& names = conflict->option_names();
     check(names.size() == 2 && is_given(map, names[0]) && is_given(map, names[1]),
           "option_conflict: both given");
+  } else if (const auto* none = dynamic_cast<const po::missing_one_of*>(&failure)) {
+    std::string listed;
+    for (const std::string& key : none->option_names()) {
+      check(!is_given(map, key), "missing_one_of names only options not given");
+      listed += (listed.empty() ? "'" : ", '") + as_option(key) + "'";
+    }
+    check(std::string(failure.what()) == "one of " + listed + " is required",
+          "missing_one_of's text");
   } else {
     check(std::string(failure.what()) == callback_refusal(), "notify fails only by a constraint");
   }
@@ -290,7 +299,16 @@ inline void check_notify_failure(const po::error& failure, const po::variables_m
 // variable.
 inline void check_notify_success(const po::variables_map& map,
                                  const po::options_description& options,
-                                 const std::vector<bound_target>& targets) {
+                                 const std::vector<bound_target>& targets,
+                                 const std::vector<std::vector<std::string>>& one_of_groups) {
+  for (const std::vector<std::string>& group : one_of_groups) {
+    if (group.empty()) continue;
+    std::set<std::string> given;
+    for (const std::string& name : group) {
+      if (is_given(map, key_named(options, name))) given.insert(key_named(options, name));
+    }
+    check(given.size() == 1, "notify let a require_one_of() group go without exactly one");
+  }
   for (const auto& option : options.options()) {
     const auto* declared = declaration_of(*option);
     const std::string key = option->key("");
@@ -319,7 +337,8 @@ inline void check_notify_success(const po::variables_map& map,
 // notify() on `map`: what it reports is so; when every store succeeded, a
 // success leaves no constraint broken.
 inline void notify_and_check(po::variables_map& map, const po::options_description& options,
-                             const std::vector<bound_target>& targets, bool stores_succeeded) {
+                             const std::vector<bound_target>& targets, bool stores_succeeded,
+                             const std::vector<std::vector<std::string>>& one_of_groups) {
   try {
     po::notify(map);
   } catch (const po::error& failure) {
@@ -330,7 +349,7 @@ inline void notify_and_check(po::variables_map& map, const po::options_descripti
     check_documented(failure, empty_callable::impossible);
     return;
   }
-  if (stores_succeeded) check_notify_success(map, options, targets);
+  if (stores_succeeded) check_notify_success(map, options, targets, one_of_groups);
 }
 
 // The argument of the last setter "WORD=..." of `statement` ("" for a bare
@@ -345,14 +364,48 @@ inline std::optional<std::string> setter_argument(const option_statement& statem
   return found;
 }
 
-// The elements of a value: itself, or a list's elements.
+// The elements of a value: itself, a list's elements, a map's values, or
+// what an optional holds.
 template <class T>
 std::vector<typename list_of<T>::element> elements_of(const T& value) {
-  if constexpr (list_of<T>::is_list) {
+  if constexpr (list_of<T>::is_vector) {
     return value;
+  } else if constexpr (list_of<T>::is_list) {
+    std::vector<typename list_of<T>::element> values;
+    for (const auto& entry : value) values.push_back(entry.second);
+    return values;
+  } else if constexpr (!std::is_same_v<T, typename list_of<T>::element>) {
+    if (!value) return {};
+    return {*value};
   } else {
     return {value};
   }
+}
+
+// The values the last choices= or named= setter of `statement` allows
+// (none: every value); `judged` is false when a value can not be told.
+template <class T, class charT>
+std::vector<typename list_of<T>::element> allowed_values(const option_statement& statement) {
+  using element = typename list_of<T>::element;
+  std::vector<element> allowed;
+  for (const std::string& setter : statement.setters) {
+    if (setter.compare(0, 8, "choices=") == 0) {
+      allowed.clear();
+      // choices() writes the values with operator<<, which a wide string has not.
+      if constexpr (std::is_same_v<element, std::wstring>) continue;
+      for (const std::string& piece : comma_pieces(setter.substr(8))) {
+        element choice{};
+        if (read_as<element, charT>(piece, choice)) allowed.push_back(choice);
+      }
+    } else if (setter.compare(0, 6, "named=") == 0 &&
+               !std::is_same_v<T, std::map<std::string, element>>) {
+      allowed.clear();
+      for (const auto& named : named_choices<element, charT>(setter.substr(6))) {
+        allowed.push_back(named.second);
+      }
+    }
+  }
+  return allowed;
 }
 
 // A value read from tokens keeps to the choices and the range its
@@ -367,14 +420,7 @@ void check_value_constraints(const option_statement& statement, const po::variab
     T read{};
     if (read_as<T, charT>(text->substr(0, text->find('=')), read)) implicit = elements_of(read);
   }
-  std::vector<element> allowed;
-  if (const auto text = setter_argument(statement, "choices")) {
-    for (const std::string& piece : comma_pieces(*text)) {
-      element choice{};
-      if (read_as<element, charT>(piece, choice)) allowed.push_back(choice);
-    }
-  }
-  if constexpr (std::is_same_v<element, std::wstring>) allowed.clear();  // no choices() for these
+  const std::vector<element> allowed = allowed_values<T, charT>(statement);
   for (const element& read : elements_of(*held)) {
     const auto same = [&read](const element& other) { return equal_values(read, other); };
     if (std::any_of(implicit.begin(), implicit.end(), same)) continue;

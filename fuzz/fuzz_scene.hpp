@@ -29,7 +29,11 @@
 //                                   default=V, implicit=V, implicit=V=TEXT,
 //                                   choices=A,B,..., range=LOW,HIGH, needs=N,
 //                                   excludes=N, env=VARIABLE, value_name=N,
-//                                   hint=0..5 (value_kind), group=CAPTION
+//                                   hint=0..5 (value_kind), group=CAPTION,
+//                                   last_wins, delimiter=C, negatable,
+//                                   alias=NAME, deprecated=ADVICE,
+//                                   named=NAME:VALUE,... (named choices)
+//   one_of|LEVEL|NAME,NAME,...      require_one_of on the level's options
 //   positional|LEVEL|NAME|COUNT     positional_options_description::add (COUNT
 //                                   held in -3..8)
 //   arg|TOKEN                       a command-line argument (after argv[0]),
@@ -94,6 +98,8 @@ enum class value_type {
   wide_text,
   wide_integer,
   wide_texts,
+  optional_integer,
+  integer_map,
 };
 
 inline const std::vector<std::pair<std::string, value_type>>& value_type_names() {
@@ -116,6 +122,8 @@ inline const std::vector<std::pair<std::string, value_type>>& value_type_names()
       {"wstring", value_type::wide_text},
       {"wint", value_type::wide_integer},
       {"wstrings", value_type::wide_texts},
+      {"optional", value_type::optional_integer},
+      {"map", value_type::integer_map},
   };
   return names;
 }
@@ -176,6 +184,12 @@ bool visit_typed(value_type type, Visitor&& visit) {
     case value_type::wide_texts:
       visit(typed<std::vector<std::wstring>, wchar_t>());
       return true;
+    case value_type::optional_integer:
+      visit(typed<std::optional<int>, char>());
+      return true;
+    case value_type::integer_map:
+      visit(typed<std::map<std::string, int>, char>());
+      return true;
   }
   return false;
 }
@@ -210,6 +224,7 @@ struct scene {
   std::vector<std::pair<int, std::string>> aliases;
   std::vector<option_statement> options;
   std::vector<positional_statement> positionals;
+  std::vector<std::pair<int, std::vector<std::string>>> one_of_groups;
   std::vector<std::string> arguments;
   std::string config_text;
   std::string toml_text;
@@ -276,6 +291,19 @@ inline long long number_of(const std::string& text) {
   return std::strtoll(text.c_str(), nullptr, 10);
 }
 
+// The pieces of `text` between commas.
+inline std::vector<std::string> comma_pieces(const std::string& text) {
+  std::vector<std::string> pieces(1);
+  for (const char character : text) {
+    if (character == ',') {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += character;
+    }
+  }
+  return pieces;
+}
+
 inline void read_option(const std::vector<std::string>& fields, scene& read) {
   option_statement option;
   option.level = static_cast<int>(number_of(fields[1]));
@@ -316,6 +344,8 @@ inline void read_statement(const std::vector<std::string>& fields, scene& read) 
     const long long count = std::max(-3LL, std::min(number_of(field(3)), 8LL));
     read.positionals.push_back(
         {static_cast<int>(number_of(field(1))), field(2), static_cast<int>(count)});
+  } else if (word == "one_of" && read.one_of_groups.size() < most_statements) {
+    read.one_of_groups.emplace_back(static_cast<int>(number_of(field(1))), comma_pieces(field(2)));
   } else if (word == "arg" && read.arguments.size() < most_statements) {
     read.arguments.push_back(up_to_nul(field(1)));
   } else if (word == "config") {
@@ -354,29 +384,31 @@ inline scene read_scene(const std::uint8_t* data, std::size_t size) {
   return read;
 }
 
-// The pieces of `text` between commas.
-inline std::vector<std::string> comma_pieces(const std::string& text) {
-  std::vector<std::string> pieces(1);
-  for (const char character : text) {
-    if (character == ',') {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += character;
-    }
-  }
-  return pieces;
-}
-
-// What one value type is: its value, its token character, its element.
+// What one value type is: whether a token list gives it (comma pieces in
+// the scene's texts) and its element, which choices and ranges judge.
 template <class T>
 struct list_of {
   static constexpr bool is_list = false;
+  static constexpr bool is_vector = false;
   using element = T;
 };
 template <class T>
 struct list_of<std::vector<T>> {
   static constexpr bool is_list = true;
+  static constexpr bool is_vector = true;
   using element = T;
+};
+template <class V>
+struct list_of<std::map<std::string, V>> {
+  static constexpr bool is_list = true;
+  static constexpr bool is_vector = false;
+  using element = V;
+};
+template <class E>
+struct list_of<std::optional<E>> {
+  static constexpr bool is_list = false;
+  static constexpr bool is_vector = false;
+  using element = E;
 };
 
 template <class charT>
@@ -431,7 +463,7 @@ template <class T>
 bool equal_values(const T& first, const T& second) {
   if constexpr (std::is_floating_point_v<T>) {
     return first == second || (std::isnan(first) && std::isnan(second));
-  } else if constexpr (list_of<T>::is_list) {
+  } else if constexpr (list_of<T>::is_vector) {
     if (first.size() != second.size()) return false;
     for (std::size_t index = 0; index < first.size(); ++index) {
       if (!equal_values(first[index], second[index])) return false;
@@ -439,6 +471,41 @@ bool equal_values(const T& first, const T& second) {
     return true;
   } else {
     return first == second;
+  }
+}
+
+// The pairs of named=NAME:VALUE,...: each piece's name before its last ':'
+// and the value after it, read as an element; pieces that do not read are
+// left out.
+template <class element, class charT>
+std::vector<std::pair<std::string, element>> named_choices(const std::string& argument) {
+  std::vector<std::pair<std::string, element>> named;
+  for (const std::string& piece : comma_pieces(argument)) {
+    const std::size_t colon = piece.rfind(':');
+    element value{};
+    if (colon != std::string::npos && read_as<element, charT>(piece.substr(colon + 1), value)) {
+      named.emplace_back(piece.substr(0, colon), value);
+    }
+  }
+  return named;
+}
+
+// Applies the setters of the rules of names and occurrences, which only
+// some value types take.
+template <class T, class charT>
+void apply_rule_setter(po::typed_value<T, charT>& semantic, const std::string& word,
+                       const std::string& argument) {
+  using element = typename list_of<T>::element;
+  if (word == "last_wins") {
+    if constexpr (!list_of<T>::is_list) semantic.set_last_wins();
+  } else if (word == "delimiter" && !argument.empty()) {
+    if constexpr (list_of<T>::is_list) semantic.set_delimiter(argument.front());
+  } else if (word == "negatable") {
+    if constexpr (std::is_same_v<T, bool>) semantic.negatable();
+  } else if (word == "named") {
+    if constexpr (!std::is_same_v<T, std::map<std::string, element>>) {
+      semantic.choices(named_choices<element, charT>(argument));
+    }
   }
 }
 
@@ -450,6 +517,7 @@ void apply_typed_setter(po::typed_value<T, charT>& semantic, const std::string& 
   const std::string word = setter.substr(0, equals);
   const std::string argument = equals == std::string::npos ? "" : setter.substr(equals + 1);
   T value{};
+  apply_rule_setter(semantic, word, argument);
   if (word == "default" && read_as<T, charT>(argument, value)) {
     // A counter is written back as one line per count: a default of
     // billions says nothing more than one of a few.
@@ -524,6 +592,16 @@ void apply_setter(po::typed_value<T, charT>& semantic, const std::string& setter
     semantic.value_name(argument);
   } else if (word == "hint") {
     semantic.value_hint(static_cast<po::value_kind>(std::abs(number_of(argument)) % 6));
+  } else if (word == "alias") {
+    const outcome ended = observe([&] { semantic.alias(argument); });
+    check(ended.succeeded == (!argument.empty() && argument.front() != '-'),
+          "alias() refuses exactly an empty name and one that begins with '-'");
+    if (!ended.succeeded) {
+      check(ended.message == "typed_value::alias: '" + argument + "' is not a long name",
+            "alias()'s error text");
+    }
+  } else if (word == "deprecated") {
+    semantic.deprecated(argument);
   } else {
     apply_typed_setter(semantic, setter);
   }
@@ -608,6 +686,10 @@ inline const po::value_semantic* semantic_of(const option_statement& statement,
     case value_type::wide_texts:
       return typed_semantic(bound_value<std::vector<std::wstring>, wchar_t>(bound), statement,
                             bound);
+    case value_type::optional_integer:
+      return typed_semantic(bound_value<std::optional<int>, char>(bound), statement, bound);
+    case value_type::integer_map:
+      return typed_semantic(bound_value<std::map<std::string, int>, char>(bound), statement, bound);
   }
   return nullptr;
 }
@@ -635,7 +717,9 @@ inline bool same_held_value(const po::any& first, const po::any& second) {
       compare(static_cast<std::vector<int>*>(nullptr)) ||
       compare(static_cast<std::vector<double>*>(nullptr)) ||
       compare(static_cast<std::wstring*>(nullptr)) ||
-      compare(static_cast<std::vector<std::wstring>*>(nullptr));
+      compare(static_cast<std::vector<std::wstring>*>(nullptr)) ||
+      compare(static_cast<std::optional<int>*>(nullptr)) ||
+      compare(static_cast<std::map<std::string, int>*>(nullptr));
   if (!known) fail("a stored value of a type the scene does not declare");
   return same;
 }
@@ -672,6 +756,8 @@ struct built_program {
   std::vector<po::subcommand*> command_of;
   std::vector<po::positional_options_description> positional_of;
   std::vector<bound_target> targets;
+  // The require_one_of() groups of each level.
+  std::vector<std::vector<std::vector<std::string>>> one_of_of;
   // Every option added, with the statement that declared it.
   std::vector<std::pair<const po::option_description*, const option_statement*>> declared;
 
@@ -732,13 +818,23 @@ inline void add_option(po::options_description& options, const option_statement&
                        built_program& built) {
   bound_target bound;
   const po::value_semantic* semantic = semantic_of(statement, bound);
-  if (statement.type == value_type::none) {
-    options.add_options()(statement.name.c_str(), statement.help.c_str());
-  } else {
-    options.add_options()(statement.name.c_str(), semantic, statement.help.c_str());
+  const std::size_t before = options.options().size();
+  const outcome ended = observe([&] {
+    if (statement.type == value_type::none) {
+      options.add_options()(statement.name.c_str(), statement.help.c_str());
+    } else {
+      options.add_options()(statement.name.c_str(), semantic, statement.help.c_str());
+    }
+  });
+  if (!ended.succeeded) {
+    const std::string refusal = "' cannot be negated without a long name";
+    check(ended.message.compare(0, 8, "option '") == 0 && ended.message.size() > refusal.size() &&
+              ended.message.compare(ended.message.size() - refusal.size(), refusal.size(),
+                                    refusal) == 0,
+          "add_options refuses only a negatable option without a long name");
   }
   const auto& added = options.options();
-  if (added.empty()) return;
+  if (added.size() == before) return;
   built.declared.emplace_back(added.back().get(), &statement);
   bound.option = added.back().get();
   bound.key = added.back()->key("");
@@ -787,6 +883,7 @@ inline void add_positionals(const scene& given, built_program& built) {
 inline std::unique_ptr<built_program> build_program(const scene& given) {
   auto built = std::make_unique<built_program>(given.program);
   add_commands(given, *built);
+  built->one_of_of.resize(built->command_of.size());
   built->commands.options() = po::options_description("Options", given.line_length);
   add_level_options(given, 0, built->commands.options(), *built);
   for (std::size_t level = 1; level < built->command_of.size(); ++level) {
@@ -796,6 +893,14 @@ inline std::unique_ptr<built_program> build_program(const scene& given) {
     add_level_options(given, static_cast<int>(level), command->options(), *built);
   }
   add_positionals(given, *built);
+  for (const auto& [level, names] : given.one_of_groups) {
+    if (!level_exists(*built, level)) continue;
+    const auto index = static_cast<std::size_t>(level);
+    po::options_description& options =
+        level == 0 ? built->commands.options() : built->command_of[index]->options();
+    options.require_one_of(names);
+    built->one_of_of[index].push_back(names);
+  }
   if (given.anywhere) built->commands.global_options_anywhere();
   return built;
 }

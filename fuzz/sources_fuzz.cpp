@@ -294,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (every_store) check_counters(map, *built, sources);
   argvane_fuzz::check_stored_constraints(map, *built, options);
-  argvane_fuzz::notify_and_check(map, options, built->targets, every_store);
+  argvane_fuzz::notify_and_check(map, options, built->targets, every_store, built->one_of_of[0]);
 
   argvane_fuzz::documented_outcome([&] {
     argvane_fuzz::check_usage(given.program, options, &built->positional_at(0), given.line_length);

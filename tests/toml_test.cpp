@@ -836,6 +836,40 @@ TEST(toml_test, gathered_and_named_values_read_back) {
   EXPECT_EQ(argvane_test::gathered_text(read), argvane_test::gathered_text(values));
 }
 
+// Named choices of a type TOML has (numbers, strings) are written by their
+// names, which parse_toml reads back, not as the values paired with them.
+TEST(toml_test, named_choices_of_numbers_and_strings_are_written_by_name) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description options;
+  options.add_options()                                                                //
+      ("level", value<int>()->choices({{"low", 1}, {"high", 9}})->set_default(1), "")  //
+      ("sizes", value<std::vector<int>>()->choices({{"low", 1}, {"high", 9}}), "")     //
+      ("mode",
+       value<std::string>()->choices(
+           std::vector<std::pair<std::string, std::string>>{{"fast", "f"}, {"slow", "s"}}),
+       "");
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "given" : "defaults");
+    const std::vector<std::string> arguments =
+        given
+            ? std::vector<std::string>{"--level=high", "--sizes=low", "--sizes=high", "--mode=slow"}
+            : std::vector<std::string>{};
+    variables_map values;
+    store(command_line_parser(arguments).options(options).run(), values);
+    const std::string written = toml_of(values, options, false);
+    EXPECT_EQ(written, given ? "level = \"high\"\nsizes = [\"low\", \"high\"]\nmode = \"slow\"\n"
+                             : "level = \"low\"\n");
+    std::istringstream text(written);
+    variables_map read;
+    store(parse_toml(text, options, "written.toml"), read);
+    EXPECT_EQ(read["level"].as<int>(), given ? 9 : 1);
+    if (given) {
+      EXPECT_EQ(read["sizes"].as<std::vector<int>>(), (std::vector<int>{1, 9}));
+      EXPECT_EQ(read["mode"].as<std::string>(), "s");
+    }
+  }
+}
+
 TEST(toml_test, without_toml_every_function_says_so) {
   if (toml_supported()) GTEST_SKIP() << "built with TOML";
   const options_description declared = declared_names();

@@ -238,6 +238,14 @@ outcome append_count(std::string& out, const variable_value& entry,
   return outcome::written;
 }
 
+// Named choices read back by their names only, whatever type the values
+// paired with them have: they are written as the texts their semantic gives.
+bool has_named_choices(const value_semantic* semantic) {
+  const detail::value_declaration* declared =
+      semantic != nullptr ? semantic->declaration() : nullptr;
+  return declared != nullptr && declared->has_named_choices;
+}
+
 // The value of `entry` as TOML, appended to `out`.
 outcome append_value(std::string& out, const variable_value& entry,
                      const value_semantic* semantic) {
@@ -245,7 +253,8 @@ outcome append_value(std::string& out, const variable_value& entry,
   if (!elements_read_back(entry, semantic)) return outcome::not_written;
   const bool quotes_removed = removes_quotes(semantic);
   outcome result = outcome::not_written;
-  if (append_any_typed<bool, std::string, std::wstring, int, unsigned, long, unsigned long,
+  if (!has_named_choices(semantic) &&
+      append_any_typed<bool, std::string, std::wstring, int, unsigned, long, unsigned long,
                        long long, unsigned long long, short, unsigned short, signed char,
                        unsigned char, double, float, long double>(out, entry.holder(),
                                                                   quotes_removed, result)) {
