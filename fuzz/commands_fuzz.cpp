@@ -27,6 +27,7 @@
 //   operator<< writes; an unknown name throws unknown_command for it;
 // - diagnostic() of every error, suggest_options for unknown names, and
 //   usage() of every level reached, as fuzz_reports.hpp checks them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,11 +87,8 @@ struct command_tree {
     const auto fits = [&](const std::string& name) {
       return as_prefix ? name.compare(0, token.size(), token) == 0 : name == token;
     };
-    if (fits(command(index).name())) return true;
-    for (const std::string& alias : command(index).aliases()) {
-      if (fits(alias)) return true;
-    }
-    return false;
+    const auto& aliases = command(index).aliases();
+    return fits(command(index).name()) || std::any_of(aliases.begin(), aliases.end(), fits);
   }
 
   // The level `path` names by the commands' own names; nullopt when it
@@ -151,7 +149,7 @@ void check_parse_error(const po::error& failure, const argvane_fuzz::scene& give
   const auto* ambiguous = dynamic_cast<const po::ambiguous_option*>(&failure);
   if (ambiguous != nullptr &&
       ambiguous->alternatives_kind() == po::ambiguous_option::alternative_kind::command_names) {
-    const std::string token = arguments[static_cast<std::size_t>(failure.origin().location()) - 1];
+    const std::string& token = arguments[static_cast<std::size_t>(failure.origin().location()) - 1];
     check(!tree.choose(*level, token, prefix_matching(given.style), candidates) &&
               candidates == ambiguous->alternative_keys,
           "an ambiguous command prefix lists the commands it begins");

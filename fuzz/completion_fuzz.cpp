@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!text.empty() && text.back() == '\n', "a completion script ends with a line break");
   }
   // Without commands and positionals, the set's script is the flat one.
-  if (built->command_of.size() == 1 && given.positionals.empty() &&
-      scripts.size() == 6) {
+  if (built->command_of.size() == 1 && given.positionals.empty() && scripts.size() == 6) {
     for (std::size_t index = 0; index < scripts.size(); index += 2) {
       std::ostringstream flat;
       po::write_completion(flat, scripts[index].which, given.program, built->options_at(0));

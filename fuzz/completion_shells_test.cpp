@@ -54,8 +54,8 @@ TEST_P(completion_shells, read_the_scripts_of_every_input) {
   std::vector<std::pair<std::string, fs::path>> written;  // input, script
   for (const fs::path& input : inputs()) {
     const std::string bytes = bytes_of(input);
-    const auto given = argvane_fuzz::read_scene(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                bytes.size());
+    const auto given =
+        argvane_fuzz::read_scene(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const auto built = argvane_fuzz::build_program(given);
     for (const auto& script : argvane_fuzz::completion_scripts(given, *built)) {
       if (script.which != GetParam()) continue;

@@ -16,6 +16,7 @@
 // - the same for write_toml and parse_toml, when toml_supported();
 // - the whole map written reads back (when each entry did), and every entry
 //   read back holds the value of the map.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -74,16 +75,12 @@ std::string comment_name(const std::string& name) {
 }
 
 bool covered_by_long_name(const po::options_description& options, const std::string& key) {
-  for (const auto& option : options.options()) {
+  return std::any_of(options.options().begin(), options.options().end(), [&](const auto& option) {
     const std::string& name = option->long_name();
-    if (name.empty()) continue;
-    if (name == key) return true;
-    if (argvane_fuzz::is_wildcard_name(name) && key.size() >= name.size() - 1 &&
-        key.compare(0, name.size() - 1, name, 0, name.size() - 1) == 0) {
-      return true;
-    }
-  }
-  return false;
+    if (name.empty()) return false;
+    return name == key || (argvane_fuzz::is_wildcard_name(name) && key.size() >= name.size() - 1 &&
+                           key.compare(0, name.size() - 1, name, 0, name.size() - 1) == 0);
+  });
 }
 
 bool is_empty_list(const po::variable_value& value) {

@@ -106,11 +106,15 @@ inline bool is_wildcard_name(const std::string& name) {
   return !name.empty() && name.back() == '*';
 }
 
-// The long names suggest_options may offer, in declaration order.
+// The long names suggest_options may offer, in declaration order: not a
+// wildcard's, nor a deprecated option's.
 inline std::vector<std::string> suggestible_names(const po::options_description& options) {
   std::vector<std::string> names;
   for (const auto& option : options.options()) {
     const std::string& long_name = option->long_name();
+    const auto semantic = option->semantic();
+    const auto* declared = semantic != nullptr ? semantic->declaration() : nullptr;
+    if (declared != nullptr && declared->is_deprecated) continue;
     if (!long_name.empty() && !is_wildcard_name(long_name)) names.push_back(long_name);
   }
   return names;
@@ -237,11 +241,10 @@ inline std::string key_named(const po::options_description& options, const std::
 template <class Wanted>
 bool some_option_declares(const po::options_description& options, const std::string& key,
                           Wanted wanted) {
-  for (const auto& option : options.options()) {
+  return std::any_of(options.options().begin(), options.options().end(), [&](const auto& option) {
     const auto* declared = declaration_of(*option);
-    if (declared != nullptr && option->key("") == key && wanted(*declared)) return true;
-  }
-  return false;
+    return declared != nullptr && option->key("") == key && wanted(*declared);
+  });
 }
 
 // The number of options of `options` stored under `key`.
@@ -288,10 +291,25 @@ inline void check_notify_failure(const po::error& failure, const po::variables_m
       check(!is_given(map, key), "missing_one_of names only options not given");
       listed += (listed.empty() ? "'" : ", '") + as_option(key) + "'";
     }
-    check(std::string(failure.what()) == "one of " + listed + " is required",
+    check(std::string(failure.what()) == up_to_nul("one of " + listed + " is required"),
           "missing_one_of's text");
   } else {
     check(std::string(failure.what()) == callback_refusal(), "notify fails only by a constraint");
+  }
+}
+
+// Each require_one_of() group of a successful notify() has exactly one of
+// its options given.
+inline void check_one_of_groups(const po::variables_map& map,
+                                const po::options_description& options,
+                                const std::vector<std::vector<std::string>>& one_of_groups) {
+  for (const std::vector<std::string>& group : one_of_groups) {
+    if (group.empty()) continue;
+    std::set<std::string> given;
+    for (const std::string& name : group) {
+      if (is_given(map, key_named(options, name))) given.insert(key_named(options, name));
+    }
+    check(given.size() == 1, "notify let a require_one_of() group go without exactly one");
   }
 }
 
@@ -301,14 +319,7 @@ inline void check_notify_success(const po::variables_map& map,
                                  const po::options_description& options,
                                  const std::vector<bound_target>& targets,
                                  const std::vector<std::vector<std::string>>& one_of_groups) {
-  for (const std::vector<std::string>& group : one_of_groups) {
-    if (group.empty()) continue;
-    std::set<std::string> given;
-    for (const std::string& name : group) {
-      if (is_given(map, key_named(options, name))) given.insert(key_named(options, name));
-    }
-    check(given.size() == 1, "notify let a require_one_of() group go without exactly one");
-  }
+  check_one_of_groups(map, options, one_of_groups);
   for (const auto& option : options.options()) {
     const auto* declared = declaration_of(*option);
     const std::string key = option->key("");
@@ -372,6 +383,7 @@ std::vector<typename list_of<T>::element> elements_of(const T& value) {
     return value;
   } else if constexpr (list_of<T>::is_list) {
     std::vector<typename list_of<T>::element> values;
+    values.reserve(value.size());
     for (const auto& entry : value) values.push_back(entry.second);
     return values;
   } else if constexpr (!std::is_same_v<T, typename list_of<T>::element>) {
@@ -421,7 +433,9 @@ void check_value_constraints(const option_statement& statement, const po::variab
     if (read_as<T, charT>(text->substr(0, text->find('=')), read)) implicit = elements_of(read);
   }
   const std::vector<element> allowed = allowed_values<T, charT>(statement);
-  for (const element& read : elements_of(*held)) {
+  const std::vector<element> values = elements_of(*held);
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    const element& read = values[index];
     const auto same = [&read](const element& other) { return equal_values(read, other); };
     if (std::any_of(implicit.begin(), implicit.end(), same)) continue;
     check(allowed.empty() || std::any_of(allowed.begin(), allowed.end(), same),

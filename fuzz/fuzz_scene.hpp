@@ -317,7 +317,47 @@ inline void read_option(const std::vector<std::string>& fields, scene& read) {
   read.options.push_back(std::move(option));
 }
 
+// A file name of the scene as the scratch folder holds it.
+inline std::string scratch_file_name(const std::string& given) {
+  std::string name = given.substr(0, 64);
+  for (char& character : name) {
+    const bool plain =
+        (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+        (character >= '0' && character <= '9') || character == '.' || character == '-';
+    if (!plain) character = '_';
+  }
+  if (name.empty() || name == "." || name == "..") name = "_";
+  return name;
+}
+
+// The statements of a program's inputs; false for another statement.
+inline bool read_input(const std::vector<std::string>& fields, scene& read) {
+  const std::string& word = fields[0];
+  const auto field = [&fields](std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string();
+  };
+  if (word == "arg" && read.arguments.size() < most_statements) {
+    read.arguments.push_back(up_to_nul(field(1)));
+  } else if (word == "config") {
+    read.config_text += field(1) + "\n";
+  } else if (word == "toml") {
+    read.toml_text += field(1) + "\n";
+  } else if (word == "env" && read.environment.size() < most_statements) {
+    read.environment.push_back(up_to_nul(field(1)));
+  } else if (word == "prefix") {
+    read.prefix = field(1);
+  } else if (word == "file" && read.files.size() < 8) {
+    read.files.emplace_back(scratch_file_name(field(1)), field(2));
+  } else if (word == "set") {
+    read.settings.insert(field(1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 inline void read_statement(const std::vector<std::string>& fields, scene& read) {
+  if (read_input(fields, read)) return;
   const std::string& word = fields[0];
   const auto field = [&fields](std::size_t index) {
     return index < fields.size() ? fields[index] : std::string();
@@ -346,28 +386,6 @@ inline void read_statement(const std::vector<std::string>& fields, scene& read) 
         {static_cast<int>(number_of(field(1))), field(2), static_cast<int>(count)});
   } else if (word == "one_of" && read.one_of_groups.size() < most_statements) {
     read.one_of_groups.emplace_back(static_cast<int>(number_of(field(1))), comma_pieces(field(2)));
-  } else if (word == "arg" && read.arguments.size() < most_statements) {
-    read.arguments.push_back(up_to_nul(field(1)));
-  } else if (word == "config") {
-    read.config_text += field(1) + "\n";
-  } else if (word == "toml") {
-    read.toml_text += field(1) + "\n";
-  } else if (word == "env" && read.environment.size() < most_statements) {
-    read.environment.push_back(up_to_nul(field(1)));
-  } else if (word == "prefix") {
-    read.prefix = field(1);
-  } else if (word == "file" && read.files.size() < 8) {
-    std::string name = field(1).substr(0, 64);
-    for (char& character : name) {
-      const bool plain =
-          (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-          (character >= '0' && character <= '9') || character == '.' || character == '-';
-      if (!plain) character = '_';
-    }
-    if (name.empty() || name == "." || name == "..") name = "_";
-    read.files.emplace_back(name, field(2));
-  } else if (word == "set") {
-    read.settings.insert(field(1));
   }
 }
 
@@ -509,31 +527,12 @@ void apply_rule_setter(po::typed_value<T, charT>& semantic, const std::string& w
   }
 }
 
-// Applies the setters that need the value type.
+// Applies choices= and range=, which judge the elements.
 template <class T, class charT>
-void apply_typed_setter(po::typed_value<T, charT>& semantic, const std::string& setter) {
+void apply_constraint_setter(po::typed_value<T, charT>& semantic, const std::string& word,
+                             const std::string& argument) {
   using element = typename list_of<T>::element;
-  const std::size_t equals = setter.find('=');
-  const std::string word = setter.substr(0, equals);
-  const std::string argument = equals == std::string::npos ? "" : setter.substr(equals + 1);
-  T value{};
-  apply_rule_setter(semantic, word, argument);
-  if (word == "default" && read_as<T, charT>(argument, value)) {
-    // A counter is written back as one line per count: a default of
-    // billions says nothing more than one of a few.
-    if constexpr (std::is_same_v<T, unsigned>) {
-      if (semantic.declaration()->is_count_switch && value > 64) return;
-    }
-    semantic.set_default(value);
-  } else if (word == "implicit") {
-    const std::size_t second = argument.find('=');
-    if (!read_as<T, charT>(argument.substr(0, second), value)) return;
-    if (second == std::string::npos) {
-      semantic.implicit_value(value);
-    } else {
-      semantic.implicit_value(value, argument.substr(second + 1));
-    }
-  } else if (word == "choices") {
+  if (word == "choices") {
     // choices() writes the values with operator<<, which a wide string has not.
     if constexpr (!std::is_same_v<element, std::wstring>) {
       std::vector<element> allowed;
@@ -557,6 +556,33 @@ void apply_typed_setter(po::typed_value<T, charT>& semantic, const std::string& 
       if (!ended.succeeded) {
         check(ended.message == "typed_value::range: low above high", "range()'s error text");
       }
+    }
+  }
+}
+
+// Applies the setters that need the value type.
+template <class T, class charT>
+void apply_typed_setter(po::typed_value<T, charT>& semantic, const std::string& setter) {
+  const std::size_t equals = setter.find('=');
+  const std::string word = setter.substr(0, equals);
+  const std::string argument = equals == std::string::npos ? "" : setter.substr(equals + 1);
+  T value{};
+  apply_rule_setter(semantic, word, argument);
+  apply_constraint_setter(semantic, word, argument);
+  if (word == "default" && read_as<T, charT>(argument, value)) {
+    // A counter is written back as one line per count: a default of
+    // billions says nothing more than one of a few.
+    if constexpr (std::is_same_v<T, unsigned>) {
+      if (semantic.declaration()->is_count_switch && value > 64) return;
+    }
+    semantic.set_default(value);
+  } else if (word == "implicit") {
+    const std::size_t second = argument.find('=');
+    if (!read_as<T, charT>(argument.substr(0, second), value)) return;
+    if (second == std::string::npos) {
+      semantic.implicit_value(value);
+    } else {
+      semantic.implicit_value(value, argument.substr(second + 1));
     }
   }
 }
@@ -597,7 +623,7 @@ void apply_setter(po::typed_value<T, charT>& semantic, const std::string& setter
     check(ended.succeeded == (!argument.empty() && argument.front() != '-'),
           "alias() refuses exactly an empty name and one that begins with '-'");
     if (!ended.succeeded) {
-      check(ended.message == "typed_value::alias: '" + argument + "' is not a long name",
+      check(ended.message == up_to_nul("typed_value::alias: '" + argument + "' is not a long name"),
             "alias()'s error text");
     }
   } else if (word == "deprecated") {
@@ -701,9 +727,9 @@ inline bool same_held_value(const po::any& first, const po::any& second) {
   if (first.type() != second.type()) return false;
   bool same = false;
   const auto compare = [&](auto* tag) {
-    using T = std::remove_pointer_t<decltype(tag)>;
-    if (const T* left = std::any_cast<T>(&first)) {
-      same = equal_values(*left, *std::any_cast<T>(&second));
+    using held_type = std::remove_pointer_t<decltype(tag)>;
+    if (const auto* left = std::any_cast<held_type>(&first)) {
+      same = equal_values(*left, *std::any_cast<held_type>(&second));
       return true;
     }
     return false;

@@ -1,6 +1,6 @@
 // Fuzzes program::run, flat and with commands, with captured streams, and
 // handle_command_line with std::cout and std::cerr captured; and
-// terminal_columns against the environment the scene gives.
+// terminal_columns against the environment the scene gives, and version().
 // Input layout: a scene (fuzz_scene.hpp); the options and positionals of
 // level 0 are the flat program's and the set's global ones. Its settings:
 // set|version=TEXT, set|config=FILE (a file of the scene, read when it
@@ -23,7 +23,8 @@
 //   std::cerr; 0 writes usage(), an empty line and the help text to
 //   std::cout; nothing writes the warnings of the map and no output;
 // - terminal_columns gives COLUMNS when it is digits from 20 to 1000, else,
-//   when standard output is no terminal, the fallback.
+//   when standard output is no terminal, the fallback;
+// - version() is "MAJOR.MINOR.PATCH" of the version macros.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -55,9 +56,12 @@ std::string name_in_argv(const std::string& path) {
   return name.empty() ? "program" : name;
 }
 
-// The name run() reports: the constructor's, else argv[0]'s.
+// The name run() reports: the constructor's unless it is empty, else
+// argv[0]'s.
 std::string expected_name(const argvane_fuzz::scene& given) {
-  return given.has("argv0") ? name_in_argv(argvane_fuzz::up_to_nul(given.program)) : given.program;
+  return given.has("argv0") || given.program.empty()
+             ? name_in_argv(argvane_fuzz::up_to_nul(given.program))
+             : given.program;
 }
 
 po::program configured(const argvane_fuzz::scene& given, const argvane_fuzz::scratch_folder& folder,
@@ -87,12 +91,16 @@ struct run_result {
 
 std::string warning_lines(const std::string& name, const std::vector<std::string>& warnings) {
   std::string lines;
-  for (const std::string& warning : warnings) lines += name + ": warning: " + warning + "\n";
+  for (const std::string& warning : warnings) {
+    lines.append(name).append(": warning: ").append(warning).append("\n");
+  }
   return lines;
 }
 
-// What every run writes, by its status.
-void check_streams(const run_result& result, const std::string& name, const std::string& version) {
+// What every run writes, by its status; `usage_shown`: the usage lines of
+// the program's levels can be made.
+void check_streams(const run_result& result, const std::string& name, const std::string& version,
+                   bool usage_lines_made) {
   check(!result.status || *result.status == 0 || *result.status == 2,
         "run() returns 0, 2 or nothing");
   if (!result.status) {
@@ -105,9 +113,10 @@ void check_streams(const run_result& result, const std::string& name, const std:
     check(result.out.empty() || starts_with(result.out, "usage: " + name),
           "a failed run writes no output but a help cut short");
     check(starts_with(result.errors, name + ": "), "an error is written as 'NAME: ...'");
-    check(
-        result.errors.find("\nusage: " + name) != std::string::npos && result.errors.back() == '\n',
-        "an error is followed by the usage line");
+    check(!result.errors.empty() && result.errors.back() == '\n',
+          "an error ends with a line break");
+    check(!usage_lines_made || result.errors.find("\nusage: " + name) != std::string::npos,
+          "an error is followed by the usage line");
     return;
   }
   check(result.errors.empty(), "help and the version write no error");
@@ -116,9 +125,22 @@ void check_streams(const run_result& result, const std::string& name, const std:
         "a run that ends with 0 writes the version or the help");
 }
 
+// Whether usage() can show every level of the program (a positional name
+// two options declare is ambiguous, and an error then goes without it).
+bool usage_shown(const argvane_fuzz::built_program& built) {
+  for (std::size_t level = 0; level < built.command_of.size(); ++level) {
+    if (level != 0 && built.command_of[level] == nullptr) continue;
+    const bool made = argvane_fuzz::documented_outcome(
+        [&] { po::usage("prog", built.options_at(level), &built.positional_at(level)); });
+    if (!made) return false;
+  }
+  return true;
+}
+
 template <class Run>
 run_result run_captured(const argvane_fuzz::scene& given,
-                        const argvane_fuzz::scratch_folder& folder, Run&& run) {
+                        const argvane_fuzz::scratch_folder& folder, bool usage_lines_made,
+                        Run&& run) {
   std::ostringstream out;
   std::ostringstream errors;
   const po::program settings = configured(given, folder, out, errors);
@@ -127,7 +149,7 @@ run_result run_captured(const argvane_fuzz::scene& given,
   check(ended, "run() reports every error of the library itself");
   result.out = out.str();
   result.errors = errors.str();
-  check_streams(result, expected_name(given), given.setting("version"));
+  check_streams(result, expected_name(given), given.setting("version"), usage_lines_made);
   return result;
 }
 
@@ -137,7 +159,7 @@ void run_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_progra
   const po::options_description& options = built.options_at(0);
   const bool positional = !given.positionals.empty();
   const auto run_into = [&](po::variables_map& map) {
-    return run_captured(given, folder, [&](const po::program& settings) {
+    return run_captured(given, folder, usage_shown(built), [&](const po::program& settings) {
       return positional
                  ? settings.run(argv.argc(), argv.argv(), options, built.positional_at(0), map)
                  : settings.run(argv.argc(), argv.argv(), options, map);
@@ -180,7 +202,7 @@ void run_commands(const argvane_fuzz::scene& given, const argvane_fuzz::built_pr
                   const argvane_fuzz::scratch_folder& folder,
                   const argvane_fuzz::argument_vector& argv) {
   const auto run_into = [&](po::command_values& values) {
-    return run_captured(given, folder, [&](const po::program& settings) {
+    return run_captured(given, folder, usage_shown(built), [&](const po::program& settings) {
       return settings.run(argv.argc(), argv.argv(), built.commands, values);
     });
   };
@@ -249,9 +271,10 @@ void handle_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_pro
   }
   const std::string name = name_in_argv(argvane_fuzz::up_to_nul(given.program));
   std::string usage;
-  if (!argvane_fuzz::documented_outcome([&] { usage = po::usage(name, options, positional); })) {
-    return;
-  }
+  // Declarations whose usage line cannot be made have errors reported
+  // without it.
+  const bool usage_made =
+      argvane_fuzz::documented_outcome([&] { usage = po::usage(name, options, positional); });
   if (!result.status) {
     check(result.out.empty(), "handle_command_line writes no output when the program goes on");
     check(result.errors == warning_lines(name, map.warnings()),
@@ -259,6 +282,7 @@ void handle_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_pro
     return;
   }
   if (*result.status == 0) {
+    check(usage_made, "help is shown only with its usage line");
     std::ostringstream help;
     help << options;
     check(result.out == usage + "\n" + help.str() && result.errors.empty(),
@@ -294,6 +318,14 @@ void check_terminal_columns(const argvane_fuzz::scene& given) {
   }
 }
 
+// version() spells the version macros the library was built with.
+void check_library_version() {
+  const std::string expected = std::to_string(ARGVANE_VERSION_MAJOR) + "." +
+                               std::to_string(ARGVANE_VERSION_MINOR) + "." +
+                               std::to_string(ARGVANE_VERSION_PATCH);
+  check(po::version() == expected, "version() is MAJOR.MINOR.PATCH of the version macros");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -309,5 +341,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!given.commands.empty()) run_commands(given, *built, folder, argv);
   handle_flat(given, *built, argv);
   check_terminal_columns(given);
+  check_library_version();
   return 0;
 }

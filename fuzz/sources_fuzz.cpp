@@ -30,6 +30,7 @@
 //   succeeded, leaves none broken and writes every variable;
 // - diagnostic() of every error, suggest_options for unknown names, usage()
 //   and the help text, as fuzz_reports.hpp checks them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -103,7 +104,7 @@ read_source command_line(const argvane_fuzz::scene& given, const argvane_fuzz::b
   const read_source plain =
       read_with(options, [&] { return configured(given, tokens, options, positional).run(); });
   const bool stops = given.has("stop");
-  const read_source read = read_with(options, [&] {
+  read_source read = read_with(options, [&] {
     po::command_line_parser parser = configured(given, arguments, options, positional);
     if (expands) parser.response_files(marker);
     if (stops) parser.stop_at_first_positional();
@@ -191,15 +192,12 @@ void check_environment_records(const read_source& read,
 
 // Whether `name` is declared or lies beyond a wildcard's stem.
 bool covered(const po::options_description& options, const std::string& name) {
-  for (const auto& option : options.options()) {
+  return std::any_of(options.options().begin(), options.options().end(), [&](const auto& option) {
     const std::string& declared = option->long_name();
-    if (declared == name) return true;
-    if (argvane_fuzz::is_wildcard_name(declared) && name.size() >= declared.size() &&
-        name.compare(0, declared.size() - 1, declared, 0, declared.size() - 1) == 0) {
-      return true;
-    }
-  }
-  return false;
+    return declared == name ||
+           (argvane_fuzz::is_wildcard_name(declared) && name.size() >= declared.size() &&
+            name.compare(0, declared.size() - 1, declared, 0, declared.size() - 1) == 0);
+  });
 }
 
 void check_toml_records(const read_source& read, const po::options_description& options,
