@@ -15,8 +15,7 @@
 // - the Markdown page holds no control character but line feeds; its
 //   fenced code blocks close; outside them every character that could open
 //   a construct (\ ` * _ [ ] < > & # | ~) is escaped or inside a code span
-//   that closes on its line (an empty name's span, two backticks, shows
-//   as it is), but the "#" marks of headings; the flat
+//   that closes on its line, but the "#" marks of headings; the flat
 //   page's first code block is usage() of the program, as it prints it.
 #include <cstddef>
 #include <cstdint>
@@ -138,9 +137,7 @@ void check_markdown_line(const std::string& line) {
       while (close != std::string::npos && close + run < line.size() && line[close + run] == '`') {
         close = line.find(fence, line.find_first_not_of('`', close));
       }
-      // The code span of an empty name: two backticks, which show as they are.
-      check(close != std::string::npos || run == 2, "every code span closes on its line");
-      if (close == std::string::npos) close = at;
+      check(close != std::string::npos, "every code span closes on its line");
       at = close + run;
       continue;
     }

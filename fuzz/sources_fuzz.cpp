@@ -29,13 +29,17 @@
 // - notify() reports only broken constraints and, when every store
 //   succeeded, leaves none broken and writes every variable;
 // - diagnostic() of every error, suggest_options for unknown names, usage()
-//   and the help text, as fuzz_reports.hpp checks them.
+//   and the help text, as fuzz_reports.hpp checks them;
+// - find() throws unknown_option exactly where find_nothrow() finds nothing,
+//   and the option found matches the name; copies of the options (made by
+//   construction and by assignment) parse the command line alike.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -250,6 +254,66 @@ void check_counters(const po::variables_map& map, const argvane_fuzz::built_prog
   }
 }
 
+// For the name of every argument: find() throws unknown_option exactly
+// where find_nothrow() finds nothing (and as it does for an ambiguous
+// name), and the option found matches the name (but a negation, which no
+// option's own names hold).
+void check_lookups(const argvane_fuzz::scene& given, const po::options_description& options) {
+  for (const std::string& argument : given.arguments) {
+    const std::string name =
+        argument.substr(std::min(argument.find_first_not_of('-'), argument.size()));
+    const std::string key = name.substr(0, name.find('='));
+    for (const bool prefix : {false, true}) {
+      const po::option_description* found = nullptr;
+      const argvane_fuzz::outcome quiet =
+          argvane_fuzz::observe([&] { found = options.find_nothrow(key, prefix); });
+      const argvane_fuzz::outcome loud = argvane_fuzz::observe([&] { options.find(key, prefix); });
+      if (!quiet.succeeded) {
+        check(loud == quiet, "find throws as find_nothrow does for an ambiguous name");
+        continue;
+      }
+      check(loud.succeeded == (found != nullptr),
+            "find throws exactly when find_nothrow finds nothing");
+      if (!loud.succeeded) {
+        check(loud.type == typeid(po::unknown_option).name(), "find throws unknown_option");
+      }
+      if (found != nullptr && key.compare(0, 3, "no-") != 0) {
+        check(found->match(key, prefix), "the option find_nothrow gives matches the name");
+      }
+    }
+  }
+}
+
+// Copies of the options, made by construction and by assignment, parse the
+// command line as the options do; a copied option keeps its names.
+void check_copies(const argvane_fuzz::scene& given, const argvane_fuzz::built_program& built) {
+  const po::options_description& options = built.options_at(0);
+  const po::options_description constructed(options);
+  po::options_description assigned("Other");
+  assigned = options;
+  const auto parse = [&](const po::options_description& with, std::vector<po::option>& records) {
+    return argvane_fuzz::observe([&] {
+      records = configured(given, given.arguments, with, built.positional_at(0)).run().records;
+    });
+  };
+  std::vector<po::option> original;
+  std::vector<po::option> from_constructed;
+  std::vector<po::option> from_assigned;
+  const argvane_fuzz::outcome ended = parse(options, original);
+  check(parse(constructed, from_constructed) == ended && parse(assigned, from_assigned) == ended,
+        "copies of the options end a parse as the options do");
+  check(argvane_fuzz::same_records(original, from_constructed) &&
+            argvane_fuzz::same_records(original, from_assigned),
+        "copies of the options give the records the options give");
+  if (options.options().empty()) return;
+  const po::option_description& first = *options.options().front();
+  po::option_description copied;
+  copied = first;
+  check(copied.long_name() == first.long_name() && copied.key("x") == first.key("x") &&
+            copied.description() == first.description(),
+        "an option assigned keeps the names and text of the one it copies");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -294,6 +358,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argvane_fuzz::check_stored_constraints(map, *built, options);
   argvane_fuzz::notify_and_check(map, options, built->targets, every_store, built->one_of_of[0]);
 
+  check_lookups(given, options);
+  check_copies(given, *built);
   argvane_fuzz::documented_outcome([&] {
     argvane_fuzz::check_usage(given.program, options, &built->positional_at(0), given.line_length);
   });
