@@ -79,6 +79,22 @@ po::program configured(const argvane_fuzz::scene& given, const argvane_fuzz::scr
   return settings;
 }
 
+// Runs `body`, a run() or handle_command_line: an argvane::error must not
+// escape (it is reported); other exceptions pass through, such as the
+// conversion of a token that a wide value cannot decode. False when one did.
+template <class Body>
+bool reports_errors(Body&& body) {
+  try {
+    body();
+  } catch (const po::error& failure) {
+    argvane_fuzz::fail(std::string("property broken: an error escaped: ") + failure.what());
+  } catch (const std::exception& failure) {
+    argvane_fuzz::check_documented(failure, argvane_fuzz::empty_callable::impossible);
+    return false;
+  }
+  return true;
+}
+
 // One run's status and texts.
 struct run_result {
   std::optional<int> status;
@@ -145,8 +161,7 @@ run_result run_captured(const argvane_fuzz::scene& given,
   std::ostringstream errors;
   const po::program settings = configured(given, folder, out, errors);
   run_result result;
-  const bool ended = argvane_fuzz::documented_outcome([&] { result.status = run(settings); });
-  check(ended, "run() reports every error of the library itself");
+  if (!reports_errors([&] { result.status = run(settings); })) return result;
   result.out = out.str();
   result.errors = errors.str();
   check_streams(result, expected_name(given), given.setting("version"), usage_lines_made);
@@ -259,13 +274,13 @@ void handle_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_pro
   run_result result;
   {
     const captured_standard_streams captured;
-    const bool ended = argvane_fuzz::documented_outcome([&] {
+    const bool ended = reports_errors([&] {
       result.status =
           positional != nullptr
               ? po::handle_command_line(argv.argc(), argv.argv(), options, *positional, map)
               : po::handle_command_line(argv.argc(), argv.argv(), options, map);
     });
-    check(ended, "handle_command_line reports every error of the library itself");
+    if (!ended) return;
     result.out = captured.out.str();
     result.errors = captured.errors.str();
   }

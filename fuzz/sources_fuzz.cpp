@@ -194,8 +194,10 @@ void check_environment_records(const read_source& read,
   check(same, property);
 }
 
-// Whether `name` is declared or lies beyond a wildcard's stem.
+// Whether `name` is declared (as a long name or an alias) or lies beyond a
+// wildcard's stem.
 bool covered(const po::options_description& options, const std::string& name) {
+  if (is_declared_exactly(options, name)) return true;
   return std::any_of(options.options().begin(), options.options().end(), [&](const auto& option) {
     const std::string& declared = option->long_name();
     return declared == name ||
