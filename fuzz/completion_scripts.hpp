@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "fuzz_scene.hpp"
@@ -35,13 +36,16 @@ inline std::string program_name_problem(const std::string& program) {
   return "";
 }
 
-// Writes one script; it throws exactly what the program name calls for.
+// Writes one script; it throws exactly what the program name calls for,
+// or, for declarations whose positional names two options declare (which
+// usage() cannot show either), ambiguous_option.
 template <class Write>
 void write_checked(const std::string& program, std::vector<completion_script>& scripts,
-                   po::shell which, bool of_commands, Write&& write) {
+                   po::shell which, bool of_commands, bool ambiguous, Write&& write) {
   std::ostringstream out;
   const outcome ended = observe([&] { write(out); });
   const std::string problem = program_name_problem(program);
+  if (ambiguous && problem.empty() && ended.type == typeid(po::ambiguous_option).name()) return;
   check(ended.succeeded == problem.empty(),
         "write_completion refuses exactly an empty program name or one with a control character");
   if (!ended.succeeded) {
@@ -54,11 +58,12 @@ void write_checked(const std::string& program, std::vector<completion_script>& s
 inline std::vector<completion_script> completion_scripts(const scene& given,
                                                          const built_program& built) {
   std::vector<completion_script> scripts;
+  const bool ambiguous = !usage_lines_made(built);
   for (const po::shell which : {po::shell::bash, po::shell::zsh, po::shell::fish}) {
-    write_checked(given.program, scripts, which, false, [&](std::ostream& out) {
+    write_checked(given.program, scripts, which, false, ambiguous, [&](std::ostream& out) {
       po::write_completion(out, which, given.program, built.options_at(0), &built.positional_at(0));
     });
-    write_checked(built.commands.program(), scripts, which, true,
+    write_checked(built.commands.program(), scripts, which, true, ambiguous,
                   [&](std::ostream& out) { po::write_completion(out, which, built.commands); });
   }
   return scripts;

@@ -494,14 +494,17 @@ bool equal_values(const T& first, const T& second) {
 
 // The pairs of named=NAME:VALUE,...: each piece's name before its last ':'
 // and the value after it, read as an element; pieces that do not read are
-// left out.
+// left out, and so is a name given before (one name for two values is a
+// declaration no value can be written back by).
 template <class element, class charT>
 std::vector<std::pair<std::string, element>> named_choices(const std::string& argument) {
   std::vector<std::pair<std::string, element>> named;
+  std::set<std::string> names;
   for (const std::string& piece : comma_pieces(argument)) {
     const std::size_t colon = piece.rfind(':');
     element value{};
-    if (colon != std::string::npos && read_as<element, charT>(piece.substr(colon + 1), value)) {
+    if (colon != std::string::npos && names.insert(piece.substr(0, colon)).second &&
+        read_as<element, charT>(piece.substr(colon + 1), value)) {
       named.emplace_back(piece.substr(0, colon), value);
     }
   }
@@ -929,6 +932,18 @@ inline std::unique_ptr<built_program> build_program(const scene& given) {
   }
   if (given.anywhere) built->commands.global_options_anywhere();
   return built;
+}
+
+// Whether usage() can show every level of the program (a positional name
+// two options declare is ambiguous, and an error then goes without it).
+inline bool usage_lines_made(const built_program& built) {
+  for (std::size_t level = 0; level < built.command_of.size(); ++level) {
+    if (level != 0 && built.command_of[level] == nullptr) continue;
+    const bool made = documented_outcome(
+        [&] { po::usage("prog", built.options_at(level), &built.positional_at(level)); });
+    if (!made) return false;
+  }
+  return true;
 }
 
 // argv for `arguments`: the program's name first.

@@ -116,7 +116,7 @@ std::string warning_lines(const std::string& name, const std::vector<std::string
 // What every run writes, by its status; `usage_shown`: the usage lines of
 // the program's levels can be made.
 void check_streams(const run_result& result, const std::string& name, const std::string& version,
-                   bool usage_lines_made) {
+                   bool usage_shown) {
   check(!result.status || *result.status == 0 || *result.status == 2,
         "run() returns 0, 2 or nothing");
   if (!result.status) {
@@ -131,7 +131,7 @@ void check_streams(const run_result& result, const std::string& name, const std:
     check(starts_with(result.errors, name + ": "), "an error is written as 'NAME: ...'");
     check(!result.errors.empty() && result.errors.back() == '\n',
           "an error ends with a line break");
-    check(!usage_lines_made || result.errors.find("\nusage: " + name) != std::string::npos,
+    check(!usage_shown || result.errors.find("\nusage: " + name) != std::string::npos,
           "an error is followed by the usage line");
     return;
   }
@@ -141,22 +141,9 @@ void check_streams(const run_result& result, const std::string& name, const std:
         "a run that ends with 0 writes the version or the help");
 }
 
-// Whether usage() can show every level of the program (a positional name
-// two options declare is ambiguous, and an error then goes without it).
-bool usage_shown(const argvane_fuzz::built_program& built) {
-  for (std::size_t level = 0; level < built.command_of.size(); ++level) {
-    if (level != 0 && built.command_of[level] == nullptr) continue;
-    const bool made = argvane_fuzz::documented_outcome(
-        [&] { po::usage("prog", built.options_at(level), &built.positional_at(level)); });
-    if (!made) return false;
-  }
-  return true;
-}
-
 template <class Run>
 run_result run_captured(const argvane_fuzz::scene& given,
-                        const argvane_fuzz::scratch_folder& folder, bool usage_lines_made,
-                        Run&& run) {
+                        const argvane_fuzz::scratch_folder& folder, bool usage_shown, Run&& run) {
   std::ostringstream out;
   std::ostringstream errors;
   const po::program settings = configured(given, folder, out, errors);
@@ -164,7 +151,7 @@ run_result run_captured(const argvane_fuzz::scene& given,
   if (!reports_errors([&] { result.status = run(settings); })) return result;
   result.out = out.str();
   result.errors = errors.str();
-  check_streams(result, expected_name(given), given.setting("version"), usage_lines_made);
+  check_streams(result, expected_name(given), given.setting("version"), usage_shown);
   return result;
 }
 
@@ -174,11 +161,12 @@ void run_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_progra
   const po::options_description& options = built.options_at(0);
   const bool positional = !given.positionals.empty();
   const auto run_into = [&](po::variables_map& map) {
-    return run_captured(given, folder, usage_shown(built), [&](const po::program& settings) {
-      return positional
-                 ? settings.run(argv.argc(), argv.argv(), options, built.positional_at(0), map)
-                 : settings.run(argv.argc(), argv.argv(), options, map);
-    });
+    return run_captured(
+        given, folder, argvane_fuzz::usage_lines_made(built), [&](const po::program& settings) {
+          return positional
+                     ? settings.run(argv.argc(), argv.argv(), options, built.positional_at(0), map)
+                     : settings.run(argv.argc(), argv.argv(), options, map);
+        });
   };
   po::variables_map map;
   const run_result first = run_into(map);
@@ -217,9 +205,10 @@ void run_commands(const argvane_fuzz::scene& given, const argvane_fuzz::built_pr
                   const argvane_fuzz::scratch_folder& folder,
                   const argvane_fuzz::argument_vector& argv) {
   const auto run_into = [&](po::command_values& values) {
-    return run_captured(given, folder, usage_shown(built), [&](const po::program& settings) {
-      return settings.run(argv.argc(), argv.argv(), built.commands, values);
-    });
+    return run_captured(given, folder, argvane_fuzz::usage_lines_made(built),
+                        [&](const po::program& settings) {
+                          return settings.run(argv.argc(), argv.argv(), built.commands, values);
+                        });
   };
   po::command_values values;
   const run_result first = run_into(values);
