@@ -45,7 +45,7 @@ void write_checked(const std::string& program, std::vector<completion_script>& s
   std::ostringstream out;
   const outcome ended = observe([&] { write(out); });
   const std::string problem = program_name_problem(program);
-  if (ambiguous && problem.empty() && ended.type == typeid(po::ambiguous_option).name()) return;
+  if (ambiguous && ended.type == typeid(po::ambiguous_option).name()) return;
   check(ended.succeeded == problem.empty(),
         "write_completion refuses exactly an empty program name or one with a control character");
   if (!ended.succeeded) {

@@ -9,7 +9,7 @@
 // level 0 are the program's. Its settings: set|unregistered,
 // set|stop (stop_at_first_positional), set|response (response_files, with
 // set|marker=C for another marker), set|ignore (the prefix environment
-// with environment_policy::ignore_undeclared), set|toml_unregistered.
+// with environment_policy::ignore_undeclared), set|toml_unregistered, set|toml_file=NAME.
 // Properties:
 // - each source stored with store(const&) and with store(&&) ends alike and
 //   gives equal maps, source after source;
@@ -23,7 +23,9 @@
 //   with the prefix, named by the rest in lower case (with the ignore policy
 //   only declared names);
 // - every TOML record is declared, covered by a wildcard or (when allowed)
-//   unregistered, has one token and a line of app.toml;
+//   unregistered, has one token and a line of app.toml; parse_toml_file of a
+//   scene's file by its name (set|toml_file=NAME) reads what a stream of
+//   its text gives, and a missing file "cannot open config file 'PATH'";
 // - after the stores, a counter holds the number of true occurrences in all
 //   of them; every value read from tokens keeps to its choices and range;
 // - notify() reports only broken constraints and, when every store
@@ -194,6 +196,36 @@ void check_environment_records(const read_source& read,
   check(same, property);
 }
 
+// parse_toml_file of a scene's file gives what a stream of its text
+// gives: the same records, or an error of the same text; a file that does
+// not exist fails with "cannot open config file 'PATH'".
+void check_toml_file(const argvane_fuzz::scene& given, const po::options_description& options,
+                     const argvane_fuzz::scratch_folder& folder) {
+  const std::string name = given.setting("toml_file");
+  if (name.empty()) return;
+  const std::string path = folder.file(argvane_fuzz::scratch_file_name(name));
+  std::vector<po::option> from_file;
+  const argvane_fuzz::outcome read_file =
+      argvane_fuzz::observe([&] { from_file = po::parse_toml_file(path, options).records; });
+  const auto held = std::find_if(given.files.begin(), given.files.end(), [&](const auto& file) {
+    return file.first == argvane_fuzz::scratch_file_name(name);
+  });
+  if (held == given.files.end()) {
+    check(!read_file.succeeded && (!po::toml_supported() ||
+                                   read_file.message == "cannot open config file '" + path + "'"),
+          "parse_toml_file of a missing file cannot open it");
+    return;
+  }
+  std::istringstream text(held->second);
+  std::vector<po::option> from_stream;
+  const argvane_fuzz::outcome read_stream =
+      argvane_fuzz::observe([&] { from_stream = po::parse_toml(text, options, path).records; });
+  check(read_file.succeeded == read_stream.succeeded &&
+            (read_file.succeeded || read_file.message == read_stream.message) &&
+            argvane_fuzz::same_records(from_file, from_stream),
+        "parse_toml_file reads what a stream of its text gives");
+}
+
 // Whether `name` is declared (as a long name or an alias) or lies beyond a
 // wildcard's stem.
 bool covered(const po::options_description& options, const std::string& name) {
@@ -348,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sources.push_back(read_with(
       options, [&] { return po::parse_toml(toml, options, "app.toml", toml_unregistered); }));
   if (po::toml_supported()) check_toml_records(sources.back(), options, toml_unregistered);
+  check_toml_file(given, options, folder);
 
   po::variables_map map;
   po::variables_map moved_map;
