@@ -100,8 +100,11 @@ struct run_result {
   std::optional<int> status;
   std::string out;
   std::string errors;
+  // An exception other than an argvane::error passed through.
+  bool passed_through = false;
   bool operator==(const run_result& other) const {
-    return status == other.status && out == other.out && errors == other.errors;
+    return status == other.status && out == other.out && errors == other.errors &&
+           passed_through == other.passed_through;
   }
 };
 
@@ -148,7 +151,10 @@ run_result run_captured(const argvane_fuzz::scene& given,
   std::ostringstream errors;
   const po::program settings = configured(given, folder, out, errors);
   run_result result;
-  if (!reports_errors([&] { result.status = run(settings); })) return result;
+  if (!reports_errors([&] { result.status = run(settings); })) {
+    result.passed_through = true;
+    return result;
+  }
   result.out = out.str();
   result.errors = errors.str();
   check_streams(result, expected_name(given), given.setting("version"), usage_shown);
@@ -174,7 +180,7 @@ void run_flat(const argvane_fuzz::scene& given, const argvane_fuzz::built_progra
   const run_result again = run_into(again_map);
   check(first == again, "a second run ends as the first");
   check(argvane_fuzz::same_maps(map, again_map), "a second run gives an equal map");
-  if (first.status) return;
+  if (first.status || first.passed_through) return;
   check(first.errors == warning_lines(expected_name(given), map.warnings()),
         "a run that goes on writes the map's warnings");
   argvane_fuzz::check_notify_success(map, options, built.targets, built.one_of_of[0]);
@@ -219,7 +225,7 @@ void run_commands(const argvane_fuzz::scene& given, const argvane_fuzz::built_pr
             argvane_fuzz::same_maps(values.global, again_values.global) &&
             argvane_fuzz::same_maps(values.command_options, again_values.command_options),
         "a second run gives equal values");
-  if (first.status) return;
+  if (first.status || first.passed_through) return;
   const std::optional<std::size_t> level = level_of_path(given, built, values.command);
   check(level.has_value(), "run() gives a path of declared commands");
   const std::string name = expected_name(given);
