@@ -207,10 +207,11 @@ void check_toml_file(const argvane_fuzz::scene& given, const po::options_descrip
   std::vector<po::option> from_file;
   const argvane_fuzz::outcome read_file =
       argvane_fuzz::observe([&] { from_file = po::parse_toml_file(path, options).records; });
-  const auto held = std::find_if(given.files.begin(), given.files.end(), [&](const auto& file) {
+  // The last file of that name is the one the folder holds.
+  const auto held = std::find_if(given.files.rbegin(), given.files.rend(), [&](const auto& file) {
     return file.first == argvane_fuzz::scratch_file_name(name);
   });
-  if (held == given.files.end()) {
+  if (held == given.files.rend()) {
     check(!read_file.succeeded && (!po::toml_supported() ||
                                    read_file.message == "cannot open config file '" + path + "'"),
           "parse_toml_file of a missing file cannot open it");
