@@ -34,7 +34,8 @@
 //   and the help text, as fuzz_reports.hpp checks them;
 // - find() throws unknown_option exactly where find_nothrow() finds nothing,
 //   and the option found matches the name; copies of the options (made by
-//   construction and by assignment) parse the command line alike.
+//   construction and by assignment) parse the command line alike; a map
+//   chained in front of the filled one gives its entries.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -349,6 +350,17 @@ void check_copies(const argvane_fuzz::scene& given, const argvane_fuzz::built_pr
         "an option assigned keeps the names and text of the one it copies");
 }
 
+// A map chained in front of the filled one (next()) gives, for every name
+// it holds nothing of, the filled map's own entry.
+void check_chain(po::variables_map& map) {
+  po::variables_map front;
+  front.next(&map);
+  for (const auto& entry : map) {
+    check(&front[entry.first] == &map[entry.first],
+          "a map without an entry gives the next map's entry");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -394,6 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argvane_fuzz::check_stored_constraints(map, *built, options);
   argvane_fuzz::notify_and_check(map, options, built->targets, every_store, built->one_of_of[0]);
 
+  check_chain(map);
   check_lookups(given, options);
   check_copies(given, *built);
   argvane_fuzz::documented_outcome([&] {
