@@ -368,7 +368,9 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
   }
 
   // Values with no text of their own: a default element that holds the
-  // delimiter, a value paired with no name.
+  // delimiter, a value paired with no name (strings too, which are
+  // otherwise written as they are).
+  const std::vector<std::pair<std::string, std::string>> named_texts = {{"fast", "f"}};
   options_description odd;
   odd.add_options()  //
       ("words", value<std::vector<std::string>>()->set_delimiter(',')->set_default({"a,b"}),
@@ -377,12 +379,16 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
        value<argvane_test::pace>()
            ->choices({{"fast", argvane_test::pace::fast}})
            ->set_default(argvane_test::pace::slow),
-       "");
+       "")                                                                         //
+      ("mode", value<std::string>()->choices(named_texts)->set_default("zz"), "")  //
+      ("modes", value<std::vector<std::string>>()->choices(named_texts)->set_default({"zz"}), "");
   variables_map defaults;
   store(command_line_parser(std::vector<std::string>{}).options(odd).run(), defaults);
   std::ostringstream out;
   write_config(out, defaults, odd, false);
-  EXPECT_EQ(out.str(), "# words: cannot be written here\n# pace: cannot be written here\n");
+  EXPECT_EQ(out.str(),
+            "# words: cannot be written here\n# pace: cannot be written here\n"
+            "# mode: cannot be written here\n# modes: cannot be written here\n");
 }
 
 // Defaults of the other number and character types: floating values get

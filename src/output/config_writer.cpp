@@ -65,8 +65,9 @@ std::string comment_text(const std::string& text) {
 
 // The texts `entry` is written with, one per line; false when it has none.
 // A string, or a list of them, is written from the value itself: by its typed
-// semantic, which knows whether its reader takes enclosing quotes off, else
-// as it is (an untyped value keeps its token whole). Any other value given by
+// semantic, which knows whether its reader takes enclosing quotes off (and
+// has none to write for a value its named choices give no name), else as it
+// is (an untyped value keeps its token whole). Any other value given by
 // a source is written from its tokens, which read back into the same value
 // whatever its type (`from_tokens` tells so). An occurrence of an option that
 // may take no token (a switch) adds to its value without adding a token, so
@@ -80,7 +81,7 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
   const auto* list = std::any_cast<std::vector<std::string>>(&value);
   from_tokens = false;
   if (text != nullptr || list != nullptr) {
-    if (writer != nullptr && writer->write_texts(value, texts)) return true;
+    if (writer != nullptr) return writer->write_texts(value, texts);
     if (text != nullptr) {
       texts.push_back(*text);
     } else {
