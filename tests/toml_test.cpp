@@ -870,6 +870,26 @@ TEST(toml_test, named_choices_of_numbers_and_strings_are_written_by_name) {
   }
 }
 
+// A wide element that holds the delimiter of its list would read back as
+// two: such a default cannot be written; the elements of a given value can.
+TEST(toml_test, wide_elements_that_hold_the_delimiter_cannot_be_written) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description options;
+  options.add_options()(
+      "rates", wvalue<std::vector<std::wstring>>()->set_delimiter('.')->set_default({L"1.5"}), "");
+  variables_map defaults;
+  store(command_line_parser(std::vector<std::string>{}).options(options).run(), defaults);
+  EXPECT_EQ(toml_of(defaults, options, false), "# rates: cannot be written here\n");
+  variables_map given;
+  store(command_line_parser(std::vector<std::string>{"--rates=1.5"}).options(options).run(), given);
+  const std::string written = toml_of(given, options, false);
+  EXPECT_EQ(written, "rates = [\"1\", \"5\"]\n");
+  std::istringstream text(written);
+  variables_map read;
+  store(parse_toml(text, options, "written.toml"), read);
+  EXPECT_EQ(read["rates"].as<std::vector<std::wstring>>(), (std::vector<std::wstring>{L"1", L"5"}));
+}
+
 TEST(toml_test, without_toml_every_function_says_so) {
   if (toml_supported()) GTEST_SKIP() << "built with TOML";
   const options_description declared = declared_names();

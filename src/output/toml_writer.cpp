@@ -203,10 +203,16 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
 }
 
 // Whether the elements of a delimited list read back one by one: none holds
-// the delimiter (a list without one always does).
+// the delimiter (a list without one always does). Wide elements, which have
+// no narrow texts, are looked at themselves.
 bool elements_read_back(const variable_value& entry, const value_semantic* semantic) {
   const char delimiter = detail::delimiter_of(semantic);
   if (delimiter == '\0') return true;
+  if (const auto* wide = std::any_cast<std::vector<std::wstring>>(&entry.holder())) {
+    return std::none_of(wide->begin(), wide->end(), [delimiter](const std::wstring& element) {
+      return element.find(static_cast<wchar_t>(delimiter)) != std::wstring::npos;
+    });
+  }
   const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
   std::vector<std::string> texts;
   if (writer == nullptr || !writer->write_texts(entry.holder(), texts)) return true;
