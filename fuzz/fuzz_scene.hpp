@@ -518,7 +518,11 @@ void apply_rule_setter(po::typed_value<T, charT>& semantic, const std::string& w
                        const std::string& argument) {
   using element = typename list_of<T>::element;
   if (word == "last_wins") {
-    if constexpr (!list_of<T>::is_list) semantic.set_last_wins();
+    // A counter counts every occurrence: the last of them winning is a
+    // declaration against itself, which write_config cannot write back.
+    if constexpr (!list_of<T>::is_list) {
+      if (!semantic.declaration()->is_count_switch) semantic.set_last_wins();
+    }
   } else if (word == "delimiter" && !argument.empty()) {
     if constexpr (list_of<T>::is_list) semantic.set_delimiter(argument.front());
   } else if (word == "negatable") {
