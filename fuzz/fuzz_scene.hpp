@@ -1018,6 +1018,12 @@ class scratch_folder {
     for (const auto& [name, text] : given.files) write(name, text);
   }
 
+  // Holds the scene's files, then builds its program.
+  std::unique_ptr<built_program> program_of(const scene& given) const {
+    hold(given);
+    return build_program(given);
+  }
+
   void write(const std::string& name, const std::string& text) const {
     std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
     out << text;

@@ -341,8 +341,7 @@ void check_library_version() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const argvane_fuzz::scratch_folder folder;
   const argvane_fuzz::scene given = argvane_fuzz::read_scene(data, size);
-  folder.hold(given);
-  const auto built = argvane_fuzz::build_program(given);
+  const auto built = folder.program_of(given);
   const argvane_fuzz::scene_environment environment(given.environment);
   const std::vector<std::string> arguments =
       given.has("response") ? folder.arguments_for(given, '@') : given.arguments;

@@ -366,8 +366,7 @@ void check_chain(po::variables_map& map) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const argvane_fuzz::scratch_folder folder;
   const argvane_fuzz::scene given = argvane_fuzz::read_scene(data, size);
-  folder.hold(given);
-  const auto built = argvane_fuzz::build_program(given);
+  const auto built = folder.program_of(given);
   const po::options_description& options = built->options_at(0);
 
   std::vector<read_source> sources;
