@@ -42,9 +42,14 @@ run_target() {
   if [ -d "fuzz/corpus/$target" ]; then
     cp -R "fuzz/corpus/$target/." "$scratch/corpus/$target/"
   fi
+  # The targets built on the scene language get its words.
+  local dictionary=()
+  if grep -q '"fuzz_scene.hpp"' "fuzz/$target.cpp"; then
+    dictionary=(-dict=fuzz/scene.dict)
+  fi
   # -timeout reports an input that runs longer than 10 s as a hang.
   "$build_dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
-    -print_final_stats=1 -artifact_prefix="$scratch/artifacts/$target/" \
+    -print_final_stats=1 -artifact_prefix="$scratch/artifacts/$target/" ${dictionary[@]+"${dictionary[@]}"} \
     "$scratch/corpus/$target" >"$scratch/$target.log" 2>&1 || true
 }
 

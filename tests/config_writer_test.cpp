@@ -221,13 +221,20 @@ TEST(config_writer_lines, quoted_strings_of_every_declaration_read_back) {
 }
 
 // A line whose name begins with '[' and whose value ends with ']' would read
-// back as a section header (such names come through a wildcard): it is a
-// comment. Every other name of the wildcard reads back as it was.
-TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
+// back as a section header, and a name that begins with a byte-order mark
+// would lose it at the start of a file (such names come through a
+// wildcard): each is a comment. Every other name of the wildcard reads back
+// as it was.
+TEST(config_writer_lines, names_the_reader_would_take_for_something_else) {
   options_description options;
   options.add_options()("*", value<std::string>(), "");
-  const std::vector<std::string> arguments{"--[admin=yes]", "--[open=x", "--[a]=1", "--b=]",
-                                           R"(--[quoted=""a]"")"};
+  const std::vector<std::string> arguments{"--[admin=yes]",
+                                           "--[open=x",
+                                           "--[a]=1",
+                                           "--b=]",
+                                           R"(--[quoted=""a]"")",
+                                           "--\xEF\xBB\xBF"
+                                           "bom=1"};
   variables_map given;
   store(command_line_parser(arguments).options(options).run(), given);
   std::ostringstream written;
@@ -237,11 +244,16 @@ TEST(config_writer_lines, a_setting_that_reads_as_a_section_header) {
             "# [admin: cannot be written here\n"
             "[open = x\n"
             "[quoted = \"\"a]\"\"\n"
-            "b = ]\n");
+            "b = ]\n"
+            "# \xEF\xBB\xBF"
+            "bom: cannot be written here\n");
   std::istringstream text(written.str());
   variables_map read;
   store(parse_config_file(text, options), read);
   given.erase("[admin");
+  given.erase(
+      "\xEF\xBB\xBF"
+      "bom");
   EXPECT_EQ(values_of(read), values_of(given));
 }
 
@@ -356,7 +368,9 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
   }
 
   // Values with no text of their own: a default element that holds the
-  // delimiter, a value paired with no name.
+  // delimiter, a value paired with no name (strings too, which are
+  // otherwise written as they are).
+  const std::vector<std::pair<std::string, std::string>> named_texts = {{"fast", "f"}};
   options_description odd;
   odd.add_options()  //
       ("words", value<std::vector<std::string>>()->set_delimiter(',')->set_default({"a,b"}),
@@ -365,12 +379,16 @@ TEST(config_writer_lines, gathered_and_named_values_read_back) {
        value<argvane_test::pace>()
            ->choices({{"fast", argvane_test::pace::fast}})
            ->set_default(argvane_test::pace::slow),
-       "");
+       "")                                                                         //
+      ("mode", value<std::string>()->choices(named_texts)->set_default("zz"), "")  //
+      ("modes", value<std::vector<std::string>>()->choices(named_texts)->set_default({"zz"}), "");
   variables_map defaults;
   store(command_line_parser(std::vector<std::string>{}).options(odd).run(), defaults);
   std::ostringstream out;
   write_config(out, defaults, odd, false);
-  EXPECT_EQ(out.str(), "# words: cannot be written here\n# pace: cannot be written here\n");
+  EXPECT_EQ(out.str(),
+            "# words: cannot be written here\n# pace: cannot be written here\n"
+            "# mode: cannot be written here\n# modes: cannot be written here\n");
 }
 
 // Defaults of the other number and character types: floating values get
@@ -413,7 +431,8 @@ TEST(config_writer_lines, comments_hold_one_line) {
 
 // Options without a long name or without a value write nothing; an option
 // declared twice is written once; a wildcard writes what no other option
-// declares, in name order.
+// declares, in name order, its own name too ("--plugin.*" on the command
+// line, or a variable its env() names).
 TEST(config_writer_lines, skipped_options_and_wildcards) {
   options_description options;
   options.add_options()                                             //
@@ -422,12 +441,20 @@ TEST(config_writer_lines, skipped_options_and_wildcards) {
       ("plugin.path", value<std::string>()->set_default("/p"), "")  //
       ("unset", value<int>(), "")                                   //
       ("plugin.path", value<std::string>(), "a second declaration");
-  const std::vector<std::string> arguments{"-q", "1", "--plugin.z", "last", "--plugin.a", "first"};
+  const std::vector<std::string> arguments{"-q",         "1",     "--plugin.z", "last",
+                                           "--plugin.a", "first", "--plugin.*", "star"};
   variables_map values;
   store(command_line_parser(arguments).options(options).run(), values);
   std::ostringstream out;
   write_config(out, values, options, false);
-  EXPECT_EQ(out.str(), "plugin.a = first\nplugin.z = last\nplugin.path = /p\n");
+  EXPECT_EQ(out.str(), "plugin.* = star\nplugin.a = first\nplugin.z = last\nplugin.path = /p\n");
+  // A file can name the wildcard's own name too.
+  options_description wildcard_only;
+  wildcard_only.add_options()("plugin.*", value<std::string>(), "");
+  std::istringstream written("plugin.* = star\n");
+  variables_map read_back;
+  store(parse_config_file(written, wildcard_only), read_back);
+  EXPECT_EQ(read_back["plugin.*"].as<std::string>(), "star");
 }
 
 }  // namespace

@@ -446,6 +446,17 @@ TEST(documentation_test, markdown_code_spans_and_blocks_hold_any_backticks) {
             "- ```` --fence ``` ````: \\# not a heading\n");
 }
 
+// An empty name is a code span of one blank: two backticks alone would be
+// no span, and would pair with a later run of two (`s``b`), turning the
+// names between into code and leaving the rest open.
+TEST(documentation_test, markdown_shows_an_empty_name_as_a_blank_code_span) {
+  command_set commands("tool");
+  commands.add_subcommand("run", "").alias("").alias("s``b");
+  std::ostringstream out;
+  write_markdown(out, commands);
+  EXPECT_NE(out.str().find("Aliases: ` `, ```s``b```\n"), std::string::npos) << out.str();
+}
+
 // A page whose every text tries to break out: the program's summary and
 // description, a group caption, a command's name and summary, aliases,
 // option names, value names, help texts and environment variable names.

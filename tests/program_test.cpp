@@ -647,6 +647,38 @@ TEST_F(tool_program, warnings_of_every_level_go_to_the_error_stream) {
   EXPECT_EQ(run({"push", "--force", "-h"}, po::program("tool")).errors, "");
 }
 
+// A positional name that two options declare makes the usage line
+// ambiguous: the error is reported, with the usage line left out, and the
+// status is 2, as for every other error.
+TEST(program_test, an_error_in_the_usage_line_is_reported_without_it) {
+  po::options_description options("Options");
+  options.add_options()                             //
+      ("help", "show this help")                    //
+      ("file", po::value<std::string>(), "a file")  //
+      ("file", po::value<std::string>(), "another file");
+  po::positional_options_description positional;
+  positional.add("file", -1);
+  const char* argv[] = {"tool", "--help"};
+  std::ostringstream out;
+  std::ostringstream errors;
+  po::variables_map map;
+  EXPECT_EQ(po::program().streams(out, errors).run(2, argv, options, positional, map), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(errors.str(), "tool: ambiguous option file: could be '--file' or '--file'\n");
+  std::ostringstream captured_out;
+  std::ostringstream captured_errors;
+  std::streambuf* const saved_out = std::cout.rdbuf(captured_out.rdbuf());
+  std::streambuf* const saved_errors = std::cerr.rdbuf(captured_errors.rdbuf());
+  po::variables_map handled;
+  std::optional<int> status;
+  EXPECT_NO_THROW(status = po::handle_command_line(2, argv, options, positional, handled));
+  std::cout.rdbuf(saved_out);
+  std::cerr.rdbuf(saved_errors);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(captured_out.str(), "");
+  EXPECT_EQ(captured_errors.str(), "tool: ambiguous option file: could be '--file' or '--file'\n");
+}
+
 TEST(program_test, a_flat_program) {
   po::options_description options("Options");
   options.add_options()                                                                    //

@@ -249,6 +249,41 @@ TEST_F(vcs_commands, the_path_description_stores_every_level) {
   EXPECT_EQ(commit_map["message"].as<std::string>(), "x");
 }
 
+// The one-of groups of the commands on the path, and of their groups, are
+// checked by notify() of the path's records as of a flat program's.
+TEST(subcommand_test, the_path_description_keeps_the_one_of_groups) {
+  command_set commands("tool");
+  subcommand& show = commands.add_subcommand("show", "");
+  show.options().add_options()("json", "")("yaml", "");
+  show.options().require_one_of({"json", "yaml"});
+  options_description output("Output");
+  output.add_options()("color", "")("plain", "");
+  output.require_one_of({"color", "plain"});
+  show.add_subcommand("all", "").options().add(output);
+  const auto notified = [&](std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "tool");
+    const command_parse_result result =
+        parse_command_line(static_cast<int>(arguments.size()), arguments.data(), commands);
+    variables_map map;
+    store(result.command_options, map);
+    notify(map);
+  };
+  expect_error<missing_one_of>([&] { notified({"show"}); },
+                               "one of '--json', '--yaml' is required");
+  expect_error<option_conflict>(
+      [&] {
+        notified({"show", "--json", "--yaml"});
+      },
+      "options '--json' and '--yaml' cannot be used together");
+  EXPECT_NO_THROW(notified({"show", "--yaml"}));
+  expect_error<missing_one_of>(
+      [&] {
+        notified({"show", "--json", "all"});
+      },
+      "one of '--color', '--plain' is required");
+  EXPECT_NO_THROW(notified({"show", "--json", "all", "--plain"}));
+}
+
 // Records of every level name their argument on the whole command line.
 TEST_F(vcs_commands, records_name_their_place_on_the_whole_command_line) {
   const command_parse_result result =

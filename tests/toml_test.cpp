@@ -362,6 +362,91 @@ TEST(toml_test, keys_of_too_many_parts_are_refused_before_they_are_nested) {
   expect_error<error>([&] { parse(nested); }, "'a.x' is an array of tables, not an option value");
 }
 
+// toml++ asks of some code points (U+00A1 to U+0499, U+2C5E to U+3057 but
+// U+3000, U+FB26 to U+FEFE) whether they are blanks with a table that has
+// no answer for them (undefined behaviour, or an assertion). It reads them
+// in place of stand-ins from a private use plane, which the records and
+// messages name by the code points they stand for: strings, comments and
+// quoted keys hold them as they are, and a document that is not TOML gets
+// toml++'s own message.
+TEST(toml_test, code_points_toml_cannot_classify_are_read_through_stand_ins) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  const std::vector<document_case> contents = {
+      {"a basic string", "name = \"\xC3\xA9\"", {{"name", "\xC3\xA9", "app.toml:1"}}},
+      {"a literal string", "name = '\xE3\x80\x81'", {{"name", "\xE3\x80\x81", "app.toml:1"}}},
+      {"multi-line strings, also after their closing quotes",
+       "name = \"\"\"\n\xC3\xA9\"\"\"\"\nport = '''\xEF\xB9\xBE''''",
+       {{"name", "\xC3\xA9\"", "app.toml:1"}, {"port", "\xEF\xB9\xBE'", "app.toml:3"}}},
+      {"escapes, and the blanks and line breaks a backslash at the end of a line takes away",
+       "name = \"\\\"\xC3\xA9\\\\\xC3\xA9\"\nport = \"\"\"a\\  \n "
+       "\xC3\xA9\\\n\n\xC2\xA0\xEF\xBB\xBE\"\"\"",
+       {{"name", "\"\xC3\xA9\\\xC3\xA9", "app.toml:1"},
+        {"port", "a\xC3\xA9\xEF\xBB\xBE", "app.toml:2"}}},
+      {"a comment and a quoted key",
+       "# \xC3\xA9\n\"plugin.\xC3\xA9\" = 1",
+       {{"plugin.\xC3\xA9", "1", "app.toml:2"}}},
+      {"a code point of the first plane of stand-ins",
+       "name = \"\xC3\xA9\xF3\xB0\x82\xA9\"",
+       {{"name", "\xC3\xA9\xF3\xB0\x82\xA9", "app.toml:1"}}},
+  };
+  for (const document_case& current : contents) {
+    SCOPED_TRACE(current.what);
+    EXPECT_EQ(parse_text(current.text), current.expected);
+  }
+  struct refused_case {
+    std::string text;
+    std::string message;
+    std::string origin;
+  };
+  const std::vector<refused_case> refused = {
+      {"name = 1\xC3\xA9",
+       "Error while parsing decimal integer: expected digit, saw '\xC3\xA9' in 'name = 1\xC3\xA9'",
+       "app.toml:1"},
+      {"tags = [1, \xD2\x99]",
+       "Error while parsing value: could not determine value type in 'tags = [1, \xD2\x99]'",
+       "app.toml:1"},
+      {"name = \"\"\"\\\xE3\x81\x97\"\"\"",
+       "Error while parsing string: unknown escape sequence '\\\xE3\x81\x97' in 'name = "
+       "\"\"\"\\\xE3\x81\x97\"\"\"'",
+       "app.toml:1"},
+      // Both planes in use: no stand-in is left.
+      {"name = \"\xF3\xB0\x82\xA9\xF4\x80\x82\xA9\"\n\xC3\xA9",
+       "unexpected character in '\xC3\xA9'", "app.toml:2"},
+  };
+  for (const refused_case& current : refused) {
+    SCOPED_TRACE(current.message);
+    expect_error<invalid_syntax>(
+        [&] { parse_text(current.text); }, current.message,
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
+  }
+}
+
+// toml++ asserts (an abort in builds with assertions) that a table header
+// begins with a key: a header that does not is refused before it reads the
+// document. A '[' inside an array is no header.
+TEST(toml_test, table_headers_without_a_key_are_refused) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  struct header_case {
+    std::string text;
+    std::string line;
+    std::string origin;
+  };
+  const std::vector<header_case> cases = {
+      {"[!]", "[!]", "app.toml:1"},
+      {"\xEF\xBB\xBFport = 1\n  [[ \xC2\xA1]]", "[[ \xC2\xA1]]", "app.toml:2"},
+      {"\xEF\xBB\xBF[{a = 1}]", "[{a = 1}]", "app.toml:1"},
+  };
+  for (const header_case& current : cases) {
+    SCOPED_TRACE(current.line);
+    expect_error<invalid_syntax>(
+        [&] { parse_text(current.text); },
+        "expected a key in a table header in '" + current.line + "'",
+        [&](const error& thrown) { EXPECT_EQ(to_string(thrown.origin()), current.origin); });
+  }
+  expect_error<error>([&] { parse_text("tags = [\n[{ x = 1 }],\n]"); },
+                      "'tags' holds an array or a table inside an array, not an option value");
+}
+
 TEST(toml_test, unregistered_names_are_kept_when_allowed) {
   if (!toml_supported()) GTEST_SKIP() << "built without TOML";
   std::istringstream stream("port = 1\n[extra]\nlist = [\"a\", \"b\"]\n");
@@ -586,7 +671,7 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
       ("plugin.*", value<std::string>(), "");
   variables_map values;
   store(command_line_parser({"--a=1", "--a.b=2", "--text=\xFF", "--plugin.=x", "--plugin.y=z",
-                             "--plugin." + dotted_key(65) + "=x"})
+                             "--plugin.*=star", "--plugin." + dotted_key(65) + "=x"})
             .options(options)
             .style(exact_names)
             .run(),
@@ -599,6 +684,7 @@ TEST(toml_test, write_toml_leaves_out_what_toml_cannot_hold) {
                 ": cannot be written here\n"  // too many parts
                 "\n[a]\nb = 2\n\n[plugin]\n"
                 "# plugin.: cannot be written here\n"  // the bare prefix
+                "\"*\" = \"star\"\n"                   // the wildcard's own name
                 "y = \"z\"\n");
 }
 
@@ -748,6 +834,60 @@ TEST(toml_test, gathered_and_named_values_read_back) {
   variables_map read;
   store(parse_toml(text, options, "written.toml"), read);
   EXPECT_EQ(argvane_test::gathered_text(read), argvane_test::gathered_text(values));
+}
+
+// Named choices of a type TOML has (numbers, strings) are written by their
+// names, which parse_toml reads back, not as the values paired with them.
+TEST(toml_test, named_choices_of_numbers_and_strings_are_written_by_name) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description options;
+  options.add_options()                                                                //
+      ("level", value<int>()->choices({{"low", 1}, {"high", 9}})->set_default(1), "")  //
+      ("sizes", value<std::vector<int>>()->choices({{"low", 1}, {"high", 9}}), "")     //
+      ("mode",
+       value<std::string>()->choices(
+           std::vector<std::pair<std::string, std::string>>{{"fast", "f"}, {"slow", "s"}}),
+       "");
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "given" : "defaults");
+    const std::vector<std::string> arguments =
+        given
+            ? std::vector<std::string>{"--level=high", "--sizes=low", "--sizes=high", "--mode=slow"}
+            : std::vector<std::string>{};
+    variables_map values;
+    store(command_line_parser(arguments).options(options).run(), values);
+    const std::string written = toml_of(values, options, false);
+    EXPECT_EQ(written, given ? "level = \"high\"\nsizes = [\"low\", \"high\"]\nmode = \"slow\"\n"
+                             : "level = \"low\"\n");
+    std::istringstream text(written);
+    variables_map read;
+    store(parse_toml(text, options, "written.toml"), read);
+    EXPECT_EQ(read["level"].as<int>(), given ? 9 : 1);
+    if (given) {
+      EXPECT_EQ(read["sizes"].as<std::vector<int>>(), (std::vector<int>{1, 9}));
+      EXPECT_EQ(read["mode"].as<std::string>(), "s");
+    }
+  }
+}
+
+// A wide element that holds the delimiter of its list would read back as
+// two: such a default cannot be written; the elements of a given value can.
+TEST(toml_test, wide_elements_that_hold_the_delimiter_cannot_be_written) {
+  if (!toml_supported()) GTEST_SKIP() << "built without TOML";
+  options_description options;
+  options.add_options()(
+      "rates", wvalue<std::vector<std::wstring>>()->set_delimiter('.')->set_default({L"1.5"}), "");
+  variables_map defaults;
+  store(command_line_parser(std::vector<std::string>{}).options(options).run(), defaults);
+  EXPECT_EQ(toml_of(defaults, options, false), "# rates: cannot be written here\n");
+  variables_map given;
+  store(command_line_parser(std::vector<std::string>{"--rates=1.5"}).options(options).run(), given);
+  const std::string written = toml_of(given, options, false);
+  EXPECT_EQ(written, "rates = [\"1\", \"5\"]\n");
+  std::istringstream text(written);
+  variables_map read;
+  store(parse_toml(text, options, "written.toml"), read);
+  EXPECT_EQ(read["rates"].as<std::vector<std::wstring>>(), (std::vector<std::wstring>{L"1", L"5"}));
 }
 
 TEST(toml_test, without_toml_every_function_says_so) {

@@ -39,9 +39,11 @@ bool fits_as_value(const std::string& text) {
          blanks.find(text.back()) == std::string_view::npos;
 }
 
-// A name must not hold the '=' that ends it either.
+// A name must not hold the '=' that ends it either, nor begin with the
+// byte-order mark that the parser skips at the start of a file.
 bool fits_as_name(const std::string& name) {
-  return fits_as_value(name) && name.find('=') == std::string::npos;
+  return fits_as_value(name) && name.find('=') == std::string::npos &&
+         name.compare(0, 3, "\xEF\xBB\xBF") != 0;
 }
 
 // A comment ends at a line break, so that a name or a file name holding one
@@ -63,8 +65,9 @@ std::string comment_text(const std::string& text) {
 
 // The texts `entry` is written with, one per line; false when it has none.
 // A string, or a list of them, is written from the value itself: by its typed
-// semantic, which knows whether its reader takes enclosing quotes off, else
-// as it is (an untyped value keeps its token whole). Any other value given by
+// semantic, which knows whether its reader takes enclosing quotes off (and
+// has none to write for a value its named choices give no name), else as it
+// is (an untyped value keeps its token whole). Any other value given by
 // a source is written from its tokens, which read back into the same value
 // whatever its type (`from_tokens` tells so). An occurrence of an option that
 // may take no token (a switch) adds to its value without adding a token, so
@@ -78,7 +81,7 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
   const auto* list = std::any_cast<std::vector<std::string>>(&value);
   from_tokens = false;
   if (text != nullptr || list != nullptr) {
-    if (writer != nullptr && writer->write_texts(value, texts)) return true;
+    if (writer != nullptr) return writer->write_texts(value, texts);
     if (text != nullptr) {
       texts.push_back(*text);
     } else {
@@ -151,7 +154,8 @@ void write_wildcard(std::ostream& out, const std::string& long_name, const varia
   for (auto position = values.lower_bound(prefix);
        position != values.end() && position->first.compare(0, prefix.size(), prefix) == 0;
        ++position) {
-    if (declared_names.count(position->first) != 0) continue;
+    // The wildcard's own name is an entry of its own ("--plugin.*" given).
+    if (position->first != long_name && declared_names.count(position->first) != 0) continue;
     const bool readable_name = position->first.size() > prefix.size();
     write_entry(out, position->first, readable_name, position->second, semantic, with_origins);
   }

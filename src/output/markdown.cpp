@@ -93,7 +93,10 @@ std::size_t longest_backtick_run(std::string_view text) {
 // `text` as a code span, which shows every character as it is: delimited by
 // one backtick more than its longest run, and padded with a space when it
 // begins or ends with a backtick or a space (one of which the span drops).
+// An empty text is a span of one blank: two backticks alone are no span,
+// and would pair with a later run of two.
 std::string code_span(std::string_view text) {
+  if (text.empty()) return "` `";
   std::string content;
   for (const char character : text) content += is_control(character) ? ' ' : character;
   const std::string fence(longest_backtick_run(content) + 1, '`');

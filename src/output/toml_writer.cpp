@@ -203,10 +203,16 @@ bool texts_of(const variable_value& entry, const value_semantic* semantic,
 }
 
 // Whether the elements of a delimited list read back one by one: none holds
-// the delimiter (a list without one always does).
+// the delimiter (a list without one always does). Wide elements, which have
+// no narrow texts, are looked at themselves.
 bool elements_read_back(const variable_value& entry, const value_semantic* semantic) {
   const char delimiter = detail::delimiter_of(semantic);
   if (delimiter == '\0') return true;
+  if (const auto* wide = std::any_cast<std::vector<std::wstring>>(&entry.holder())) {
+    return std::none_of(wide->begin(), wide->end(), [delimiter](const std::wstring& element) {
+      return element.find(static_cast<wchar_t>(delimiter)) != std::wstring::npos;
+    });
+  }
   const auto* writer = dynamic_cast<const detail::value_writer*>(semantic);
   std::vector<std::string> texts;
   if (writer == nullptr || !writer->write_texts(entry.holder(), texts)) return true;
@@ -238,6 +244,14 @@ outcome append_count(std::string& out, const variable_value& entry,
   return outcome::written;
 }
 
+// Named choices read back by their names only, whatever type the values
+// paired with them have: they are written as the texts their semantic gives.
+bool has_named_choices(const value_semantic* semantic) {
+  const detail::value_declaration* declared =
+      semantic != nullptr ? semantic->declaration() : nullptr;
+  return declared != nullptr && declared->has_named_choices;
+}
+
 // The value of `entry` as TOML, appended to `out`.
 outcome append_value(std::string& out, const variable_value& entry,
                      const value_semantic* semantic) {
@@ -245,7 +259,8 @@ outcome append_value(std::string& out, const variable_value& entry,
   if (!elements_read_back(entry, semantic)) return outcome::not_written;
   const bool quotes_removed = removes_quotes(semantic);
   outcome result = outcome::not_written;
-  if (append_any_typed<bool, std::string, std::wstring, int, unsigned, long, unsigned long,
+  if (!has_named_choices(semantic) &&
+      append_any_typed<bool, std::string, std::wstring, int, unsigned, long, unsigned long,
                        long long, unsigned long long, short, unsigned short, signed char,
                        unsigned char, double, float, long double>(out, entry.holder(),
                                                                   quotes_removed, result)) {
@@ -301,7 +316,10 @@ class entry_collector {
       const std::string prefix = long_name.substr(0, long_name.size() - 1);
       for (auto position = stored.lower_bound(prefix);
            position != stored.end() && detail::begins_with(position->first, prefix); ++position) {
-        if (declared_names.count(position->first) != 0) continue;
+        // The wildcard's own name is an entry of its own ("--plugin.*" given).
+        const bool declared_elsewhere =
+            position->first != long_name && declared_names.count(position->first) != 0;
+        if (declared_elsewhere) continue;
         // The bare prefix is no name a file may use.
         add(position->first, position->first.size() > prefix.size(), position->second, semantic);
       }

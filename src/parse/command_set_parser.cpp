@@ -184,15 +184,34 @@ class level_reader {
 // Every option of the commands on `path`, the deepest command's first; an
 // option of a shallower command that shares a name with one taken already
 // is left out, so the deeper declaration is the one used for that name.
+// The require_one_of() groups of `options` and of its groups at any depth,
+// given to `merged`, whose notify() checks then include them; an explicit
+// stack, as groups may nest as deep as memory allows.
+void add_one_of_groups(const options_description& options, options_description& merged) {
+  std::vector<const options_description*> pending{&options};
+  while (!pending.empty()) {
+    const options_description* collection = pending.back();
+    pending.pop_back();
+    if (!declaration_access::holds_one_of_groups(*collection)) continue;
+    for (const std::vector<std::string>& group : declaration_access::one_of_groups(*collection)) {
+      merged.require_one_of(group);
+    }
+    for (const auto& entry : declaration_access::entries(*collection)) {
+      if (entry.group) pending.push_back(entry.group.get());
+    }
+  }
+}
+
 std::shared_ptr<const options_description> path_description(
     const std::vector<command_line_level>& levels) {
   auto merged = std::make_shared<options_description>();
   for (std::size_t depth = levels.size(); depth-- > 1;) {
     const bool deepest = depth + 1 == levels.size();
-    for (const shared_ptr<option_description>& option :
-         levels[depth].command->options().options()) {
+    const options_description& options = levels[depth].command->options();
+    for (const shared_ptr<option_description>& option : options.options()) {
       if (deepest || !shares_a_name(*option, *merged)) merged->add(option);
     }
+    add_one_of_groups(options, *merged);
   }
   return merged;
 }

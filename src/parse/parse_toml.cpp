@@ -4,9 +4,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +18,7 @@
 
 #include "parse/config_file_access.hpp"
 #include "parse/lifted_exceptions.hpp"
+#include "parse/toml_screen.hpp"
 #include "zorvat/argvane/detail/config_file.hpp"
 #include "zorvat/argvane/errors.hpp"
 #include "zorvat/argvane/options_description.hpp"
@@ -46,112 +45,16 @@ std::string stream_text(std::istream& in) {
   return text;
 }
 
-// toml++ counts lines from 1 in 32 bits; an origin holds an int.
-int line_number(toml::source_index line) {
-  return static_cast<int>(std::min<toml::source_index>(line, INT_MAX));
-}
-
-int line_of(const toml::source_region& region) { return line_number(region.begin.line); }
-
-// Line `number` (1-based) of `text`, without its line break and the blanks
-// around it; empty past the end.
-std::string line_text(std::string_view text, toml::source_index number) {
-  std::size_t start = 0;
-  for (toml::source_index line = 1; line < number && start != std::string_view::npos; ++line) {
-    start = text.find('\n', start);
-    if (start != std::string_view::npos) ++start;
-  }
-  if (start == std::string_view::npos) return std::string();
-  std::string_view line = text.substr(start, text.find('\n', start) - start);
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (start == 0 && line.substr(0, byte_order_mark.size()) == byte_order_mark) {
-    line.remove_prefix(byte_order_mark.size());
-  }
-  constexpr std::string_view blanks = " \t\r";
-  const std::size_t first = line.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return std::string();
-  return std::string(line.substr(first, line.find_last_not_of(blanks) - first + 1));
-}
+int line_of(const toml::source_region& region) { return detail::line_number(region.begin.line); }
 
 // A document toml++ refused: its description, the line it stands on, and
 // that line's origin.
 invalid_syntax syntax_error(const toml::parse_error& failure, std::string_view text,
-                            const value_origin::shared_name& source) {
-  invalid_syntax result(line_text(text, failure.source().begin.line),
-                        std::string(failure.description()));
+                            const value_origin::shared_name& source, char32_t plane) {
+  invalid_syntax result(detail::line_text(text, failure.source().begin.line),
+                        detail::unshielded(std::string(failure.description()), plane));
   result.set_origin(value_origin::config_file(source, line_of(failure.source())));
   return result;
-}
-
-// toml++ builds and later walks the tables of a dotted key by recursion,
-// one level per part, so that a key of a great many parts ("a.a.a...", in a
-// few hundred kilobytes) would exhaust the stack. No key may have more parts
-// than this; with toml++'s own bound on nested arrays and inline tables, a
-// document is then at most some thousands of tables deep.
-constexpr int most_key_parts = 64;
-
-// The position after the string that starts at text[at] (a basic or literal
-// string, on one line or on several), or the end of the text.
-std::size_t after_string(std::string_view text, std::size_t at) {
-  const char quote = text[at];
-  const std::string_view delimiter = quote == '"' ? std::string_view(R"(""")") : "'''";
-  const bool multi_line = text.compare(at, 3, delimiter) == 0;
-  std::size_t position = at + (multi_line ? 3 : 1);
-  for (; position < text.size(); ++position) {
-    const char character = text[position];
-    if (character == '\\' && quote == '"') {
-      ++position;  // an escape: the next character is content
-    } else if (character == '\n' && !multi_line) {
-      return position;
-    } else if (character == quote) {
-      if (!multi_line) return position + 1;
-      if (text.compare(position, 3, delimiter) == 0) {
-        // Up to two more quotes still belong to the string.
-        position += 3;
-        for (int extra = 0; extra < 2 && position < text.size() && text[position] == quote;
-             ++extra) {
-          ++position;
-        }
-        return position;
-      }
-    }
-  }
-  return text.size();
-}
-
-// Finds a key of more than most_key_parts parts: a run of bare key
-// characters, quoted parts, blanks and ".", outside strings and comments
-// (a float or a time is such a run with one "."). Throws invalid_syntax
-// "key with more than 64 parts" with the line and its origin.
-void check_key_parts(std::string_view text, const value_origin::shared_name& source) {
-  int dots = 0;
-  toml::source_index line = 1;
-  for (std::size_t at = 0; at < text.size();) {
-    const char character = text[at];
-    const bool continues_key = std::isalnum(static_cast<unsigned char>(character)) != 0 ||
-                               character == '_' || character == '-' || character == ' ' ||
-                               character == '\t';
-    if (character == '"' || character == '\'') {
-      const std::size_t end = after_string(text, at);
-      line +=
-          static_cast<toml::source_index>(std::count(text.begin() + at, text.begin() + end, '\n'));
-      at = end;
-      continue;
-    }
-    if (character == '#') {
-      at = text.find('\n', at);
-      if (at == std::string_view::npos) return;
-      continue;
-    }
-    if (character == '.' && ++dots >= most_key_parts) {
-      invalid_syntax failure(line_text(text, line), "key with more than 64 parts");
-      failure.set_origin(value_origin::config_file(source, line_number(line)));
-      throw failure;
-    }
-    if (character == '\n') ++line;
-    if (character != '.' && !continues_key) dots = 0;
-    ++at;
-  }
 }
 
 // A table of the document below the root: the table it stands in (0 for
@@ -362,9 +265,10 @@ class record_maker {
         source(std::move(source_name)),
         unregistered_allowed(allow_unregistered) {}
 
-  void add(const setting& found, const std::vector<table_step>& tables,
+  // `plane`: of the stand-ins the document toml++ read holds.
+  void add(const setting& found, const std::vector<table_step>& tables, char32_t plane,
            parsed_options& result) const {
-    std::string name = name_of(found, tables);
+    std::string name = detail::unshielded(name_of(found, tables), plane);
     const value_origin origin = value_origin::config_file(source, line_of(found.key->source()));
     const bool unregistered = !names.allowed_option(name);
     if (unregistered && !unregistered_allowed) {
@@ -374,12 +278,13 @@ class record_maker {
     }
     const toml::array* values = found.value->as_array();
     if (values == nullptr) {
-      add_record(std::move(name), token_of(*found.value), unregistered, origin, result);
+      add_record(std::move(name), detail::unshielded(token_of(*found.value), plane), unregistered,
+                 origin, result);
       return;
     }
     check_elements(*values, name, origin);
     for (const toml::node& element : *values) {
-      add_record(name, token_of(element), unregistered, origin, result);
+      add_record(name, detail::unshielded(token_of(element), plane), unregistered, origin, result);
     }
   }
 
@@ -407,18 +312,18 @@ parsed_options parse_toml(std::istream& in, const options_description& options,
   const value_origin::shared_name source = value_origin::share_name(source_name);
   const record_maker maker(options, source, allow_unregistered);
   const std::string text = stream_text(in);
-  check_key_parts(text, source);
+  const detail::shielded_document shielded = detail::shield_toml_document(text, source);
   toml::table document;
   try {
-    document = toml::parse(text);
+    document = toml::parse(shielded.text);
   } catch (const toml::parse_error& failure) {
-    throw syntax_error(failure, text, source);
+    throw syntax_error(failure, text, source, shielded.plane);
   }
   std::vector<table_step> tables;
   const std::vector<setting> settings = settings_of(document, tables);
   parsed_options result(&options);
   result.records.reserve(settings.size());
-  for (const setting& found : settings) maker.add(found, tables, result);
+  for (const setting& found : settings) maker.add(found, tables, shielded.plane, result);
   return result;
 }
 

@@ -41,8 +41,16 @@ std::optional<int> handle(int argc, const char* const argv[], const options_desc
     detail::write_warnings(std::cerr, program, map.warnings(), warnings_before);
     notify(map);
   } catch (const error& failure) {
-    std::cerr << program << ": " << diagnostic(failure, &options) << '\n'
-              << usage(program, options, positional);
+    std::cerr << program << ": " << diagnostic(failure, &options) << '\n';
+    // Declarations whose usage line cannot be made (a positional name that
+    // two options declare) have the error reported without it.
+    std::string usage_line;
+    try {
+      usage_line = usage(program, options, positional);
+    } catch (const error&) {
+      return 2;
+    }
+    std::cerr << usage_line;
     return 2;
   }
   return std::nullopt;

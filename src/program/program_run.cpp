@@ -116,11 +116,19 @@ class program_run {
 
   // "NAME: " and the diagnostic, then the usage line of the level where the
   // error arose, to the error stream.
+  // A level whose usage line cannot be made (a positional name that two of
+  // its options declare) has the error reported without it.
   void report(const error& failure) const {
     const program_level& level = *levels_to(failure.command()).back();
     const options_description suggestions = suggestions_for(failure);
-    settings.errors << settings.name << ": " << diagnostic(failure, &suggestions) << '\n'
-                    << level.usage(settings.name, failure.command(), settings.command_optional);
+    settings.errors << settings.name << ": " << diagnostic(failure, &suggestions) << '\n';
+    std::string usage_line;
+    try {
+      usage_line = level.usage(settings.name, failure.command(), settings.command_optional);
+    } catch (const error&) {
+      return;
+    }
+    settings.errors << usage_line;
   }
 
  private:

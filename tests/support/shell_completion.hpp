@@ -69,7 +69,9 @@ inline std::string fish_word(const std::string& text) {
 // backslashes, single and double quotes are removed. A character that the
 // shell would take for syntax or an expansion when left unquoted makes the
 // result "<unquoted: WORD>", so that no expected word matches it.
-inline std::string unquoted_reply(const std::string& reply) {
+// One pass over the reply, as the shell reads it.
+inline std::string unquoted_reply(  // NOLINT(readability-function-cognitive-complexity)
+    const std::string& reply) {
   const std::string syntax = " \t\n|&;<>()$`\"'\\*?[";
   std::string plain;
   char quote = 0;
@@ -228,7 +230,9 @@ inline std::vector<std::vector<std::string>> blocks_of(const std::string& output
 // the program and prints COMPREPLY. compopt is replaced by a function that
 // records "filenames": readline quotes such replies itself, the others are
 // inserted as they are.
-inline std::vector<offered_words> complete_in_bash(
+// The driver is written in one piece, as bash reads it.
+inline std::vector<offered_words>
+complete_in_bash(  // NOLINT(readability-function-cognitive-complexity)
     const scratch_directory& scratch, const std::string& script, const std::string& program,
     const std::vector<std::string>& lines, bool with_bash_completion, bool autoload = false) {
   const fs::path& root = scratch.path();

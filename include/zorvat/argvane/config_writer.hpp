@@ -42,8 +42,10 @@ class variables_map;
 /// never altered: one that has no such text, or whose text (or option name)
 /// the configuration syntax cannot hold (empty, containing '#' or a line
 /// break, starting or ending with a blank; a name also containing '=', or
-/// the bare prefix "plugin." of a wildcard; a name beginning with '[' with a
-/// text ending in ']', which reads as a section header), is written as the
+/// the bare prefix "plugin." of a wildcard, or beginning with a UTF-8
+/// byte-order mark, which the parser skips at the start of a file; a name
+/// beginning with '[' with a text ending in ']', which reads as a section
+/// header), is written as the
 /// comment line "# NAME: cannot be written here". An empty list writes nothing. Tokens are
 /// written as they were read (UTF-8 from wide sources). Line breaks inside
 /// comments are written as "\n" and "\r". Throws only what `out` throws and

@@ -37,9 +37,15 @@ class variables_map;
 ///   alias = ["a.org", "b.org"]    server.alias "b.org"         app.toml:3
 /// \endverbatim
 /// Throws invalid_syntax for a document that is not TOML (what(): toml++'s
-/// description, " in '", the line, "'"; origin: the line of the fault) and
-/// for a key of more than 64 parts ("key with more than 64 parts in '...'",
-/// which toml++ would nest by recursion, one level per part);
+/// description, " in '", the line, "'"; origin: the line of the fault), for
+/// a key of more than 64 parts ("key with more than 64 parts in '...'",
+/// which toml++ would nest by recursion, one level per part), for a table
+/// header that does not begin with a key ("expected a key in a table header
+/// in '[!]'", which toml++ asserts), and "unexpected character in '...'" for
+/// a document that holds code points toml++ cannot classify (U+00A1 to
+/// U+0499, U+2C5E to U+3057 but U+3000, U+FB26 to U+FEFE: they are read
+/// through private use stand-ins of plane 15, or 16) along with such
+/// stand-ins of both planes;
 /// unknown_option for an undeclared name, unless `allow_unregistered`, which
 /// keeps it as a record marked is_unregistered; error "'NAME' is an array of
 /// tables, not an option value" and "'NAME' holds an array or a table inside
