@@ -167,6 +167,22 @@ bool is_declared_exactly(const po::options_description& options, const std::stri
   }
 }
 
+// The name a record of `name` carries: an alias names its option's long
+// name; every other name, a short one, a wildcard's and an ambiguous one
+// stays as given.
+std::string record_key_of(const po::options_description& options, const std::string& name) {
+  try {
+    const po::option_description* found = options.find_nothrow(name, false);
+    if (found == nullptr || name[0] == '-' || found->long_name() == name ||
+        found->long_name().find('*') != std::string::npos) {
+      return name;
+    }
+    return found->long_name();
+  } catch (const po::ambiguous_option&) {
+    return name;
+  }
+}
+
 std::vector<std::pair<std::string, std::string>> prefixed_variables(
     const argvane_fuzz::scene& given, const po::options_description& options) {
   std::vector<std::pair<std::string, std::string>> expected;
@@ -177,7 +193,7 @@ std::vector<std::pair<std::string, std::string>> prefixed_variables(
     if (name.compare(0, given.prefix.size(), given.prefix) != 0) continue;
     const std::string key = argvane_fuzz::ascii_lowered(name.substr(given.prefix.size()));
     if (key.empty() || (given.has("ignore") && !is_declared_exactly(options, key))) continue;
-    expected.emplace_back(key, entry.substr(equals + 1));
+    expected.emplace_back(record_key_of(options, key), entry.substr(equals + 1));
   }
   return expected;
 }

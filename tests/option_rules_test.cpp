@@ -192,6 +192,25 @@ TEST(option_rules_test, an_alias_is_found_like_a_long_name) {
   EXPECT_TRUE(options.options()[0]->match("colou", true));
   EXPECT_FALSE(options.options()[0]->match("colou", false));
 
+  // The records of every source carry the option's key, as the command
+  // line's do.
+  std::istringstream aliased("tint = green\ncolour = blue\ncolumn = 3\n");
+  const parsed_options from_file = parse_config_file(aliased, options);
+  ASSERT_EQ(from_file.records.size(), 3U);
+  EXPECT_EQ(from_file.records[0].option_key, "color");
+  EXPECT_EQ(from_file.records[1].option_key, "color");
+  EXPECT_EQ(from_file.records[2].option_key, "column");
+  if (toml_supported()) {
+    std::istringstream toml_file("tint = \"green\"\n");
+    EXPECT_EQ(parse_toml(toml_file, options, "app.toml").records.at(0).option_key, "color");
+  }
+  {
+    const scoped_variable tint(test_prefix + "TINT", "green");
+    const parsed_options from_environment = parse_environment(options, test_prefix);
+    ASSERT_EQ(from_environment.records.size(), 1U);
+    EXPECT_EQ(from_environment.records[0].option_key, "color");
+  }
+
   variables_map map;
   std::istringstream file("tint = green\n");
   store(parse_config_file(file, options), map);

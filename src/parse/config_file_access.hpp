@@ -1,4 +1,5 @@
 // What the readers of configuration files share: the names a file may use,
+// the records of aliases named by their options (for the environment too),
 // and reading a file given by name with the errors parse_config_file
 // documents. Private to the library.
 #pragma once
@@ -6,11 +7,14 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "zorvat/argvane/errors.hpp"
 
 namespace zorvat::argvane {
 class options_description;
+template <class charT>
+class basic_option;
 }  // namespace zorvat::argvane
 
 namespace zorvat::argvane::detail {
@@ -19,6 +23,12 @@ namespace zorvat::argvane::detail {
 // use. Throws error "long name required for config file" for an option
 // without a long name.
 std::set<std::string> config_file_names(const options_description& description);
+
+// Names the records that a file gave under an option's alias by the
+// option's own long name, as the command line does; every other record
+// stays as it is.
+void key_alias_records(std::vector<basic_option<char>>& records,
+                       const options_description& description);
 
 // Opens `file_name` for reading. Throws error "cannot open config file
 // 'NAME'" for a directory and for a file that does not open.

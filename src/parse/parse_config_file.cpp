@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -29,6 +30,32 @@ std::set<std::string> detail::config_file_names(const options_description& descr
   return names;
 }
 
+// An alias that two options declare, or that is some option's long name,
+// names no one option: its records keep it, and store() reports the
+// ambiguity as for any such name.
+void detail::key_alias_records(std::vector<basic_option<char>>& records,
+                               const options_description& description) {
+  std::map<std::string, const std::string*> long_names;  // alias -> its option's long name
+  std::set<std::string> own_names;
+  for (const shared_ptr<option_description>& declared : description.options()) {
+    own_names.insert(declared->long_name());
+    const value_declaration* rules = declaration_access::declaration(*declared);
+    if (rules == nullptr) continue;
+    for (const std::string& alias : rules->aliases()) {
+      const auto [place, added] = long_names.emplace(alias, &declared->long_name());
+      if (!added) place->second = nullptr;
+    }
+  }
+  if (long_names.empty()) return;
+  for (basic_option<char>& record : records) {
+    if (record.is_unregistered || own_names.count(record.option_key) != 0) continue;
+    const auto found = long_names.find(record.option_key);
+    if (found != long_names.end() && found->second != nullptr) {
+      record.option_key = *found->second;
+    }
+  }
+}
+
 // A directory opens on some systems and fails only at the first read: it is
 // refused here, as what it is.
 void detail::open_config_file(std::ifstream& stream, const char* file_name) {
@@ -53,6 +80,7 @@ basic_parsed_options<charT> parse_config_file(std::basic_istream<charT>& stream,
                                                     value_origin::share_name(source_name));
   const detail::basic_config_file_iterator<charT> end;
   for (; current != end; ++current) result.records.push_back(current.take());
+  detail::key_alias_records(result.records, description);
   if constexpr (std::is_same_v<charT, char>) {
     return result;
   } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "declare/declaration_access.hpp"
+#include "parse/config_file_access.hpp"
 #include "text/text_helpers.hpp"
 #include "zorvat/argvane/detail/value_declaration.hpp"
 #include "zorvat/argvane/errors.hpp"
@@ -116,6 +117,7 @@ basic_parsed_options<char> parse_environment(
     std::string option_name = name_mapper(name);
     if (!option_name.empty()) add_record(result, std::move(option_name), std::move(value), name);
   });
+  detail::key_alias_records(result.records, description);
   return result;
 }
 

@@ -324,6 +324,7 @@ parsed_options parse_toml(std::istream& in, const options_description& options,
   parsed_options result(&options);
   result.records.reserve(settings.size());
   for (const setting& found : settings) maker.add(found, tables, shielded.plane, result);
+  detail::key_alias_records(result.records, options);
   return result;
 }
 
