@@ -228,13 +228,10 @@ TEST(config_writer_lines, quoted_strings_of_every_declaration_read_back) {
 TEST(config_writer_lines, names_the_reader_would_take_for_something_else) {
   options_description options;
   options.add_options()("*", value<std::string>(), "");
-  const std::vector<std::string> arguments{"--[admin=yes]",
-                                           "--[open=x",
-                                           "--[a]=1",
-                                           "--b=]",
-                                           R"(--[quoted=""a]"")",
-                                           "--\xEF\xBB\xBF"
-                                           "bom=1"};
+  const std::string byte_order_mark = "\xEF\xBB\xBF";
+  const std::vector<std::string> arguments{
+      "--[admin=yes]", "--[open=x",           "--[a]=1",
+      "--b=]",         R"(--[quoted=""a]"")", "--" + byte_order_mark + "bom=1"};
   variables_map given;
   store(command_line_parser(arguments).options(options).run(), given);
   std::ostringstream written;
