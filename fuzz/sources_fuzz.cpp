@@ -167,17 +167,14 @@ bool is_declared_exactly(const po::options_description& options, const std::stri
   }
 }
 
-// The name a record of `name` carries: an alias names its option's long
-// name; every other name, a short one, a wildcard's and an ambiguous one
-// stays as given.
+// The name a record of `name` carries: the key of the one option that an
+// exact lookup of a long name or alias finds (a wildcard's names stay as
+// given); a short name, an unknown and an ambiguous one stay as given.
 std::string record_key_of(const po::options_description& options, const std::string& name) {
+  if (name.empty() || name[0] == '-') return name;
   try {
     const po::option_description* found = options.find_nothrow(name, false);
-    if (found == nullptr || name[0] == '-' || found->long_name() == name ||
-        found->long_name().find('*') != std::string::npos) {
-      return name;
-    }
-    return found->long_name();
+    return found == nullptr ? name : found->key(name);
   } catch (const po::ambiguous_option&) {
     return name;
   }

@@ -204,6 +204,11 @@ TEST(option_rules_test, an_alias_is_found_like_a_long_name) {
     std::istringstream toml_file("tint = \"green\"\n");
     EXPECT_EQ(parse_toml(toml_file, options, "app.toml").records.at(0).option_key, "color");
   }
+  // A wildcard option's records are named as given, an alias's too.
+  options_description wildcard;
+  wildcard.add_options()("plugin.*", value<std::string>()->alias("extension"), "plugins");
+  std::istringstream extension("extension = x\n");
+  EXPECT_EQ(parse_config_file(extension, wildcard).records.at(0).option_key, "extension");
   {
     const scoped_variable tint(test_prefix + "TINT", "green");
     const parsed_options from_environment = parse_environment(options, test_prefix);

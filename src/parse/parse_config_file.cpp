@@ -30,29 +30,34 @@ std::set<std::string> detail::config_file_names(const options_description& descr
   return names;
 }
 
-// An alias that two options declare, or that is some option's long name,
-// names no one option: its records keep it, and store() reports the
-// ambiguity as for any such name.
+// A record carries the key the command line would give it: an alias's
+// option's long name, or the alias itself for a wildcard option. An alias
+// that two options declare, or that is some option's long name, names no
+// one option: its records keep it, and store() reports the ambiguity as for
+// any such name.
 void detail::key_alias_records(std::vector<basic_option<char>>& records,
                                const options_description& description) {
-  std::map<std::string, const std::string*> long_names;  // alias -> its option's long name
-  std::set<std::string> own_names;
+  struct aliased {
+    const option_description* option;
+    std::string key;  // of the records named by the alias
+  };
+  std::map<std::string, aliased> keys;
+  std::set<std::string> unusable;  // aliases that name no one option
   for (const shared_ptr<option_description>& declared : description.options()) {
-    own_names.insert(declared->long_name());
+    unusable.insert(declared->long_name());
     const value_declaration* rules = declaration_access::declaration(*declared);
     if (rules == nullptr) continue;
     for (const std::string& alias : rules->aliases()) {
-      const auto [place, added] = long_names.emplace(alias, &declared->long_name());
-      if (!added) place->second = nullptr;
+      const auto [place, added] =
+          keys.emplace(alias, aliased{declared.get(), declared->key(alias)});
+      if (!added && place->second.option != declared.get()) unusable.insert(alias);
     }
   }
-  if (long_names.empty()) return;
+  if (keys.empty()) return;
   for (basic_option<char>& record : records) {
-    if (record.is_unregistered || own_names.count(record.option_key) != 0) continue;
-    const auto found = long_names.find(record.option_key);
-    if (found != long_names.end() && found->second != nullptr) {
-      record.option_key = *found->second;
-    }
+    if (record.is_unregistered || unusable.count(record.option_key) != 0) continue;
+    const auto found = keys.find(record.option_key);
+    if (found != keys.end()) record.option_key = found->second.key;
   }
 }
 
