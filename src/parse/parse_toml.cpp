@@ -305,6 +305,56 @@ class record_maker {
   bool unregistered_allowed;
 };
 
+// toml++ destroys a table or an array through the destructors of its
+// children, one chain of frames per level, and a document of 64-part keys in
+// nested inline tables is about 8,000 levels deep. The guard empties such a
+// document level by level instead: every child table or array is moved out
+// of its parent before the parent goes, so none is destroyed with children
+// that hold more.
+class flat_teardown {
+ public:
+  explicit flat_teardown(toml::table& document) : root(document) {}
+  flat_teardown(const flat_teardown&) = delete;
+  flat_teardown& operator=(const flat_teardown&) = delete;
+  ~flat_teardown() {
+    try {
+      move_children_out(root);
+      while (!tables.empty() || !arrays.empty()) {
+        if (!tables.empty()) {
+          toml::table emptied = std::move(tables.back());
+          tables.pop_back();
+          move_children_out(emptied);
+        } else {
+          toml::array emptied = std::move(arrays.back());
+          arrays.pop_back();
+          move_children_out(emptied);
+        }
+      }
+    } catch (...) {
+      // Without memory for the lists the rest goes the recursive way.
+    }
+  }
+
+ private:
+  void take(toml::node& child) {
+    if (toml::table* table = child.as_table()) {
+      if (!table->empty()) tables.push_back(std::move(*table));
+    } else if (toml::array* array = child.as_array()) {
+      if (!array->empty()) arrays.push_back(std::move(*array));
+    }
+  }
+  void move_children_out(toml::table& parent) {
+    for (auto&& [key, child] : parent) take(child);
+  }
+  void move_children_out(toml::array& parent) {
+    for (toml::node& child : parent) take(child);
+  }
+
+  toml::table& root;
+  std::vector<toml::table> tables;
+  std::vector<toml::array> arrays;
+};
+
 }  // namespace
 
 parsed_options parse_toml(std::istream& in, const options_description& options,
@@ -314,6 +364,7 @@ parsed_options parse_toml(std::istream& in, const options_description& options,
   const std::string text = stream_text(in);
   const detail::shielded_document shielded = detail::shield_toml_document(text, source);
   toml::table document;
+  const flat_teardown teardown(document);
   try {
     document = toml::parse(shielded.text);
   } catch (const toml::parse_error& failure) {
