@@ -986,12 +986,6 @@ class scene_environment {
   std::unique_ptr<argvane_test::scoped_environ> swap;
 };
 
-inline std::filesystem::path scratch_parent() {
-  std::error_code failure;
-  if (std::filesystem::is_directory("/dev/shm", failure)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
 // One folder for the whole process (in /dev/shm when there is one, as files
 // on disk cost a millisecond each), emptied for every input and removed at
 // exit; it holds the scene's files.

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -21,6 +23,15 @@
 #include "zorvat/argvane/parsed_options.hpp"
 
 namespace argvane_fuzz {
+
+// Where a target keeps its scratch files: /dev/shm when there is one, as a
+// file on disk costs about a millisecond to rewrite, else the temporary
+// directory.
+inline std::filesystem::path scratch_parent() {
+  std::error_code failure;
+  if (std::filesystem::is_directory("/dev/shm", failure)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
 
 // Reports a broken property or an undocumented exception and aborts.
 [[noreturn]] inline void fail(const std::string& problem) {

@@ -38,17 +38,11 @@ namespace {
 // show nothing new and are skipped.
 constexpr std::size_t most_markers = 12;
 
-std::filesystem::path scratch_parent() {
-  std::error_code failure;
-  if (std::filesystem::is_directory("/dev/shm", failure)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
 // One folder (with sub/) for the whole process, removed at exit.
 class scratch_folder {
  public:
   scratch_folder() {
-    std::string name = (scratch_parent() / "argvane_response_fuzz_XXXXXX").string();
+    std::string name = (argvane_fuzz::scratch_parent() / "argvane_response_fuzz_XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) argvane_fuzz::fail("cannot create a scratch folder");
     path = name;
     std::filesystem::create_directories(path / "sub");
